@@ -1,0 +1,109 @@
+#include "arith.hpp"
+
+#include <cmath>
+#include <limits>
+
+namespace fornaval {
+
+namespace {
+
+constexpr double kTwo63 = 9223372036854775808.0;
+
+bool outsideInt64(double x) { return !(x >= -kTwo63 && x < kTwo63); }  // NaN included
+
+[[noreturn]] void overflow() { fail(kArithmeticOverflow); }
+
+Money narrowMoney(__int128 v) {
+    if (v < std::numeric_limits<Money>::min() || v > std::numeric_limits<Money>::max()) overflow();
+    return static_cast<Money>(v);
+}
+
+// An infinity or NaN out of finite operands means a trapped condition happened.
+double checked(double result, double a, double b) {
+    if (std::isnan(result)) fail(kInvalidOperation);
+    if (std::isinf(result) && std::isfinite(a) && std::isfinite(b)) fail(kFloatOverflow);
+    return result;
+}
+
+}  // namespace
+
+Quantity qadd(Quantity a, Quantity b) {
+    Quantity r;
+    if (__builtin_add_overflow(a, b, &r)) overflow();
+    return r;
+}
+
+Quantity qsub(Quantity a, Quantity b) {
+    Quantity r;
+    if (__builtin_sub_overflow(a, b, &r)) overflow();
+    return r;
+}
+
+Quantity qmul(Quantity a, Quantity b) {
+    Quantity r;
+    if (__builtin_mul_overflow(a, b, &r)) overflow();
+    return r;
+}
+
+Money madd(Money a, Money b) {
+    Money r;
+    if (__builtin_add_overflow(a, b, &r)) overflow();
+    return r;
+}
+
+Money msub(Money a, Money b) {
+    Money r;
+    if (__builtin_sub_overflow(a, b, &r)) overflow();
+    return r;
+}
+
+Money moneyProduct(Money a, Money b) {
+    return narrowMoney(static_cast<__int128>(a) * b / kMoneyOne);
+}
+
+Money moneyQuotient(Money dividend, Money divisor) {
+    if (divisor == 0) fail(kDivisionByZero);
+    return narrowMoney(static_cast<__int128>(dividend) * kMoneyOne / divisor);
+}
+
+double moneyAsNumber(Money m) { return static_cast<double>(m) / 10000.0; }
+
+namespace fp {
+
+double add(double a, double b) { return checked(a + b, a, b); }
+double sub(double a, double b) { return checked(a - b, a, b); }
+double mul(double a, double b) { return checked(a * b, a, b); }
+
+double div(double a, double b) {
+    if (b == 0.0) {
+        if (a == 0.0 || std::isnan(a)) fail(kInvalidOperation);
+        fail(kFloatDivideByZero);
+    }
+    return checked(a / b, a, b);
+}
+
+double sqrt(double x) {
+    if (std::isnan(x) || x < 0.0) fail(kInvalidOperation);
+    return std::sqrt(x);
+}
+
+}  // namespace fp
+
+Money nearestCount(double y) {
+    if (outsideInt64(y)) fail(kInvalidOperation);
+    // The rounding mode is never changed from round-to-nearest-even.
+    return static_cast<Money>(std::nearbyint(y));
+}
+
+double wholePart(double x) {
+    if (!(std::fabs(x) < 4503599627370496.0)) return x;  // 2^52 or more, infinity, NaN
+    if (std::fabs(x) < 1.0) return 0.0;
+    return std::trunc(x);
+}
+
+std::int64_t truncation(double x) {
+    if (outsideInt64(x)) fail(kInvalidOperation);
+    return static_cast<std::int64_t>(x);
+}
+
+}  // namespace fornaval

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+
+#include "error.hpp"
+
+// Checked arithmetic. Nothing here wraps around or produces an infinity or a NaN:
+// every result beyond its range raises an Error with the message of its condition.
+namespace fornaval {
+
+using Quantity = std::int32_t;  // pieces, days, demands
+using Money = std::int64_t;     // a count of ten-thousandths: 1 is 0,0001
+
+inline constexpr Money kMoneyOne = 10000;
+
+// Quantities (32-bit) and money counts (64-bit): sums, differences and products that
+// leave their range raise "Arithmetic overflow".
+Quantity qadd(Quantity a, Quantity b);
+Quantity qsub(Quantity a, Quantity b);
+Quantity qmul(Quantity a, Quantity b);
+Money madd(Money a, Money b);
+Money msub(Money a, Money b);
+
+// Money product and quotient, exact on a 128-bit intermediate and truncated toward zero
+// to four decimals. The quotient by zero raises "Division by zero".
+Money moneyProduct(Money a, Money b);
+Money moneyQuotient(Money dividend, Money divisor);
+
+// Money entering a floating-point formula.
+inline double countAsNumber(Money m) { return static_cast<double>(m); }
+double moneyAsNumber(Money m);
+
+// Double precision with the trapped conditions checked after each operation:
+// overflow, invalid operations and the division of a non-zero number by zero.
+namespace fp {
+double add(double a, double b);
+double sub(double a, double b);
+double mul(double a, double b);
+double div(double a, double b);
+double sqrt(double x);
+}  // namespace fp
+
+// The double taken to the nearest count, ties to even; a NaN or a value outside
+// [-2^63, 2^63) raises "Invalid floating point operation".
+Money nearestCount(double y);
+// The double with its fraction dropped; magnitudes below 1 give +0, magnitudes of 2^52
+// or more (and infinities, NaNs) come back unchanged.
+double wholePart(double x);
+// The double truncated toward zero to a 64-bit whole number; a NaN or a value outside
+// [-2^63, 2^63) raises "Invalid floating point operation".
+std::int64_t truncation(double x);
+
+}  // namespace fornaval

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "fields.hpp"
+#include "services.hpp"
+
+namespace fornaval {
+
+inline constexpr int kLastDay = 200;
+inline constexpr std::string_view kSimulationOver = "Simulazione Terminata";
+
+// One day of the simulation: calendar, arrivals, dispatches and orders, demand and
+// sales, costs and profit, then the trip indicators. Every field is read when it is
+// needed and every result written at once, so an Error leaves exactly the writes made
+// before it.
+void dayStep(Fields& f, Services& services);
+
+}  // namespace fornaval

@@ -1,0 +1,14 @@
+#include "error.hpp"
+
+namespace fornaval {
+
+void fail(std::string_view message) { throw Error(std::string(message)); }
+
+std::string errorBoxText(std::string_view message) {
+    std::string text(message);
+    if (!text.empty() && static_cast<unsigned char>(text.back()) > static_cast<unsigned char>('.'))
+        text += '.';
+    return text;
+}
+
+}  // namespace fornaval

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string_view>
+
+namespace fornaval {
+
+// What the handlers need from the windowing side besides the fields. The windows
+// implement it with real boxes and a nested event loop, the headless driver by printing.
+class Services {
+public:
+    virtual ~Services() = default;
+
+    // The message box: returns once the user has closed it.
+    virtual void showMessage(std::string_view text) = 0;
+    // The error box; text already carries its final full stop.
+    virtual void showError(std::string_view text) = 0;
+    // Shows the parameter window modally: returns once it has closed.
+    virtual void showParameters() = 0;
+    // Closes the parameter window, ending its modal showing.
+    virtual void closeParameters() = 0;
+    // Lets every pending window event run.
+    virtual void processEvents() = 0;
+};
+
+}  // namespace fornaval
