@@ -10,7 +10,13 @@ namespace fornaval {
 // condition. It ends the running handler; the event entry point shows its message.
 class Error : public std::runtime_error {
 public:
-    explicit Error(const std::string& message) : std::runtime_error(message) {}
+    explicit Error(const std::string& message) : std::runtime_error(message), message_(message) {}
+    // The whole message: a typed text quoted in it may hold NUL characters, which
+    // what() would cut short.
+    const std::string& message() const { return message_; }
+
+private:
+    std::string message_;
 };
 
 // Messages of the trapped arithmetic conditions.

@@ -15,7 +15,7 @@ void Handlers::guarded(const std::function<void()>& action) {
     try {
         action();
     } catch (const Error& e) {
-        services_.showError(errorBoxText(e.what()));
+        services_.showError(errorBoxText(e.message()));
     } catch (const std::exception& e) {
         // Not one of ours (out of memory, say): still no reason to lose the game.
         services_.showError(errorBoxText(e.what()));

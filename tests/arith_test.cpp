@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "arith.hpp"
+#include "random.hpp"
+#include "value.hpp"
+
+using namespace fornaval;
+
+namespace {
+
+std::string errorOf(auto&& action) {
+    try {
+        action();
+    } catch (const Error& e) {
+        return e.message();
+    }
+    return "(no error)";
+}
+
+constexpr Money kMax = std::numeric_limits<Money>::max();
+constexpr Money kMin = std::numeric_limits<Money>::min();
+constexpr Quantity kQMax = std::numeric_limits<Quantity>::max();
+constexpr Quantity kQMin = std::numeric_limits<Quantity>::min();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+TEST(MoneyArithmetic, ProductAndQuotientTruncate) {
+    setDecimalMark(',');
+    EXPECT_EQ(moneyText(moneyProduct(toMoney("0,21"), toMoney("70"))), "14,7");
+    EXPECT_EQ(moneyProduct(toMoney("0,0001"), toMoney("0,5")), 0);
+    EXPECT_EQ(moneyText(moneyQuotient(toMoney("14,7"), toMoney("365"))), "0,0402");
+    EXPECT_EQ(moneyText(moneyQuotient(toMoney("17,5"), toMoney("365"))), "0,0479");
+    EXPECT_EQ(moneyText(moneyQuotient(toMoney("-14,7"), toMoney("365"))), "-0,0402");
+    EXPECT_EQ(moneyText(moneyProduct(toMoney("-0,0001"), toMoney("0,5"))), "0");
+    // The 128-bit intermediate keeps products of large counts exact.
+    EXPECT_EQ(moneyProduct(kMax, kMoneyOne), kMax);
+    EXPECT_EQ(moneyQuotient(kMin, kMoneyOne), kMin);
+}
+
+TEST(MoneyArithmetic, Failures) {
+    EXPECT_EQ(errorOf([] { moneyQuotient(kMoneyOne, 0); }), "Division by zero");
+    EXPECT_EQ(errorOf([] { moneyProduct(kMax, 2 * kMoneyOne); }), "Arithmetic overflow");
+    EXPECT_EQ(errorOf([] { moneyQuotient(kMax, 1); }), "Arithmetic overflow");
+    EXPECT_EQ(errorOf([] { moneyQuotient(kMin, -kMoneyOne); }), "Arithmetic overflow");
+}
+
+TEST(CheckedSums, OverflowIsAnErrorNotAWrap) {
+    EXPECT_EQ(qadd(kQMax - 1, 1), kQMax);
+    EXPECT_EQ(qsub(kQMin + 1, 1), kQMin);
+    EXPECT_EQ(qmul(46340, 46340), 2147395600);
+    EXPECT_EQ(madd(kMax - 1, 1), kMax);
+    EXPECT_EQ(msub(kMin + 1, 1), kMin);
+    for (auto op : {+[] { qadd(kQMax, 1); }, +[] { qsub(kQMin, 1); }, +[] { qmul(65536, 32768); },
+                    +[] { madd(kMax, 1); }, +[] { msub(kMin, 1); }, +[] { qsub(0, kQMin); }})
+        EXPECT_EQ(errorOf(op), "Arithmetic overflow");
+}
+
+TEST(FloatingPoint, NearestWholeAndTruncation) {
+    EXPECT_EQ(nearestCount(2.5), 2);
+    EXPECT_EQ(nearestCount(3.5), 4);
+    EXPECT_EQ(nearestCount(-2.5), -2);
+    EXPECT_EQ(nearestCount(-9223372036854775808.0), kMin);
+    EXPECT_EQ(wholePart(218.6), 218.0);
+    EXPECT_EQ(wholePart(-2.7), -2.0);
+    const double negZeroCandidate = wholePart(-0.4);
+    EXPECT_EQ(negZeroCandidate, 0.0);
+    EXPECT_FALSE(std::signbit(negZeroCandidate));
+    EXPECT_EQ(wholePart(4503599627370497.0), 4503599627370497.0);
+    EXPECT_TRUE(std::isinf(wholePart(kInf)));
+    EXPECT_TRUE(std::isnan(wholePart(kNaN)));
+    EXPECT_EQ(truncation(-2.7), -2);
+    EXPECT_EQ(truncation(299.0 / 14.0), 21);
+    EXPECT_EQ(fp::sqrt(4.0), 2.0);
+    for (double bad : {kNaN, 9223372036854775808.0, -9223372036854777856.0, kInf}) {
+        EXPECT_EQ(errorOf([&] { nearestCount(bad); }), "Invalid floating point operation") << bad;
+        EXPECT_EQ(errorOf([&] { truncation(bad); }), "Invalid floating point operation") << bad;
+    }
+    EXPECT_EQ(errorOf([] { fp::sqrt(-1.0); }), "Invalid floating point operation");
+}
+
+TEST(FloatingPoint, TrappedConditions) {
+    EXPECT_EQ(errorOf([] { fp::div(5.0, 0.0); }), "Floating point division by zero");
+    EXPECT_EQ(errorOf([] { fp::div(-5.0, -0.0); }), "Floating point division by zero");
+    EXPECT_EQ(errorOf([] { fp::div(0.0, 0.0); }), "Invalid floating point operation");
+    EXPECT_EQ(errorOf([] { fp::div(-0.0, 0.0); }), "Invalid floating point operation");
+    EXPECT_EQ(errorOf([] { fp::mul(1e300, 1e300); }), "Floating point overflow");
+    EXPECT_EQ(errorOf([] { fp::add(1.7e308, 1.7e308); }), "Floating point overflow");
+    EXPECT_EQ(errorOf([] { fp::div(1e300, 1e-300); }), "Floating point overflow");
+    // Underflow and inexact results pass with the rounded result.
+    EXPECT_EQ(fp::mul(1e-300, 1e-300), 0.0);
+    EXPECT_EQ(fp::div(1.0, 3.0), 1.0 / 3.0);
+}
+
+TEST(RandomGenerator, SequencesFromSeedZero) {
+    const std::pair<std::uint32_t, std::array<std::uint32_t, 6>> cases[] = {
+        {5, {0, 0, 4, 1, 1, 3}},
+        {11, {0, 0, 9, 2, 3, 7}},
+        {1, {0, 0, 0, 0, 0, 0}},
+        {0, {0, 0, 0, 0, 0, 0}},
+    };
+    for (const auto& [range, expected] : cases) {
+        random::setSeed(0);
+        for (std::uint32_t want : expected) EXPECT_EQ(random::draw(range), want) << "range " << range;
+    }
+    // The seed word advances the same way whatever the range.
+    random::setSeed(0);
+    random::draw(0);
+    EXPECT_EQ(random::seed(), 1u);
+    random::draw(7);
+    EXPECT_EQ(random::seed(), 134775814u);
+}
+
+TEST(RandomGenerator, WideRangeStaysBelowIt) {
+    random::setSeed(0xFFFFFFFFu);
+    for (int i = 0; i < 1000; ++i) EXPECT_LT(random::draw(2147483648u), 2147483648u);
+}
+
+}  // namespace
