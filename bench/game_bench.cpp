@@ -1,0 +1,92 @@
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include "daystep.hpp"
+#include "fields.hpp"
+#include "handlers.hpp"
+#include "planning.hpp"
+#include "random.hpp"
+#include "value.hpp"
+
+using namespace fornaval;
+
+namespace {
+
+class QuietServices final : public Services {
+public:
+    void showMessage(std::string_view) override {}
+    void showError(std::string_view) override {}
+    void showParameters() override {}
+    void closeParameters() override {}
+    void processEvents() override {}
+};
+
+MemoryFields confirmedBoard() {
+    MemoryFields f;
+    QuietServices s;
+    Handlers h(f, s);
+    h.FormActivate();
+    h.confermaKeyPress(U'P');
+    h.confermaClick();
+    return f;
+}
+
+// One day with three shop orders and a warehouse order to dispatch.
+void BM_DayStep(benchmark::State& state) {
+    const MemoryFields start = confirmedBoard();
+    MemoryFields f = start;
+    QuietServices s;
+    random::setSeed(0);
+    for (auto _ : state) {
+        for (B order : {B::ordine_N1, B::ordine_N2, B::ordine_N3}) f.setText(order, "5");
+        f.setText(B::ordine_M, "50");
+        dayStep(f, s);
+        if (f.text(B::giorno) == "199") f = start;
+    }
+}
+BENCHMARK(BM_DayStep);
+
+// A whole default game of 200 days played by the planning mode.
+void BM_PlanningGame(benchmark::State& state) {
+    const MemoryFields start = confirmedBoard();
+    QuietServices s;
+    for (auto _ : state) {
+        MemoryFields f = start;
+        random::setSeed(0);
+        automaticRun(f, s);
+        benchmark::DoNotOptimize(f.text(B::Profitto));
+    }
+    state.SetLabel("200 days");
+}
+BENCHMARK(BM_PlanningGame)->Unit(benchmark::kMillisecond);
+
+// The same game as a whole fornaval-sim process reading a script file.
+void BM_SimProcess(benchmark::State& state) {
+    char sim[] = FORNAVAL_SIM;
+    char script[] = "script";
+    char file[] = GAME_SCRIPT;
+    char* argv[] = {sim, script, file, nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    for (auto _ : state) {
+        pid_t pid;
+        if (posix_spawn(&pid, sim, &actions, nullptr, argv, environ) != 0) {
+            state.SkipWithError("cannot start fornaval-sim");
+            break;
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("fornaval-sim failed");
+            break;
+        }
+    }
+    posix_spawn_file_actions_destroy(&actions);
+}
+BENCHMARK(BM_SimProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
