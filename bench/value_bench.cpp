@@ -23,25 +23,17 @@ void BM_MoneyConversion(benchmark::State& state, const char* input) {
 BENCHMARK_CAPTURE(BM_MoneyConversion, small, "0,21");
 BENCHMARK_CAPTURE(BM_MoneyConversion, tenths, "14,7");
 
-void BM_MoneyText(benchmark::State& state) {
-    setDecimalMark(',');
-    Money m = 1234567;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(moneyText(m));
-        m += 7;
-    }
-}
-BENCHMARK(BM_MoneyText);
-
-void BM_ProfitText(benchmark::State& state) {
+// Texts of amounts that change every iteration, as a day's accounts do.
+void BM_AmountText(benchmark::State& state, std::string (*format)(Money)) {
     setDecimalMark(',');
     Money m = 325930249;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(profitText(m));
+        benchmark::DoNotOptimize(format(m));
         m += 7;
     }
 }
-BENCHMARK(BM_ProfitText);
+BENCHMARK_CAPTURE(BM_AmountText, money, moneyText);
+BENCHMARK_CAPTURE(BM_AmountText, profit, profitText);
 
 void BM_Draw(benchmark::State& state) {
     random::setSeed(0);

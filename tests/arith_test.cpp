@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "board.hpp"
+
 #include <cmath>
 #include <limits>
 #include <string>
@@ -10,16 +12,9 @@
 
 using namespace fornaval;
 
-namespace {
+using fornaval::test::errorOf;
 
-std::string errorOf(auto&& action) {
-    try {
-        action();
-    } catch (const Error& e) {
-        return e.message();
-    }
-    return "(no error)";
-}
+namespace {
 
 constexpr Money kMax = std::numeric_limits<Money>::max();
 constexpr Money kMin = std::numeric_limits<Money>::min();

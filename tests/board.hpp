@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "error.hpp"
 #include "fields.hpp"
 #include "random.hpp"
 #include "services.hpp"
@@ -77,6 +78,17 @@ inline std::uint32_t seedGiving(std::initializer_list<std::uint32_t> demands, st
             return s;
         }
     }
+}
+
+// The message of the Error that the action raises, or "(no error)".
+template <class Action>
+std::string errorOf(Action&& action) {
+    try {
+        action();
+    } catch (const Error& e) {
+        return e.message();
+    }
+    return "(no error)";
 }
 
 }  // namespace fornaval::test

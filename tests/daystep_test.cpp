@@ -8,6 +8,7 @@
 
 using namespace fornaval;
 using fornaval::test::Board;
+using fornaval::test::errorOf;
 using fornaval::test::seedGiving;
 
 namespace {
@@ -16,12 +17,7 @@ class DayStepTest : public ::testing::Test {
 protected:
     void step() { dayStep(b.fields, b.services); }
     std::string failingStep() {
-        try {
-            step();
-        } catch (const Error& e) {
-            return e.message();
-        }
-        return "(no error)";
+        return errorOf([this] { step(); });
     }
     void noDemand() { b.set({{D::venditemax, "0"}}); }
 
@@ -185,12 +181,7 @@ TEST_F(DayStepTest, ZeroDaysAYearStopsBeforeTheHoldingCosts) {
         Board board;
         board.set({{D::anno, "0"}, {D::venditemax, "0"}});
         board.set({{B::Pos_N1, stock}, {B::Ord_M, "160"}, {B::ordine_N2, "5"}});
-        try {
-            dayStep(board.fields, board.services);
-            ADD_FAILURE() << "no error";
-        } catch (const Error& e) {
-            EXPECT_EQ(e.message(), message);
-        }
+        EXPECT_EQ(errorOf([&] { dayStep(board.fields, board.services); }), message);
         EXPECT_EQ(board[B::giorno], "1");
         EXPECT_EQ(board[B::inv_N2], "5");
         EXPECT_EQ(board[B::Pos_TN], std::to_string(std::stoi(stock) + 40));
@@ -326,12 +317,7 @@ TEST_F(DayStepTest, BadTextsStopAtTheirFirstReading) {
         board.fields.setText(c.written, "keep");
         board.fields.setText(c.untouched, "keep");
         board.fields.setText(c.field, c.text);
-        try {
-            dayStep(board.fields, board.services);
-            ADD_FAILURE() << "no error";
-        } catch (const Error& e) {
-            EXPECT_EQ(e.message(), c.message);
-        }
+        EXPECT_EQ(errorOf([&] { dayStep(board.fields, board.services); }), c.message);
         EXPECT_EQ(board[c.field], c.text);
         EXPECT_NE(board[c.written], "keep");
         EXPECT_EQ(board[c.untouched], "keep");
@@ -351,12 +337,7 @@ TEST_F(DayStepTest, StocksAndAccountsNeverWrap) {
 
     Board factory;
     factory.set({{B::Ven_F, "2147483600"}, {B::ordine_M, "100"}});
-    try {
-        dayStep(factory.fields, factory.services);
-        ADD_FAILURE() << "no error";
-    } catch (const Error& e) {
-        EXPECT_EQ(e.message(), "Arithmetic overflow");
-    }
+    EXPECT_EQ(errorOf([&] { dayStep(factory.fields, factory.services); }), "Arithmetic overflow");
     EXPECT_EQ(factory[B::Ven_F], "2147483600");
     EXPECT_EQ(factory[B::ordine_M], "100");
 }

@@ -93,12 +93,7 @@ class Suggestion : public ::testing::Test {
 protected:
     void suggest() { suggestOrders(b.fields); }
     std::string failingSuggestion() {
-        try {
-            suggest();
-        } catch (const Error& e) {
-            return e.message();
-        }
-        return "(no error)";
+        return fornaval::test::errorOf([this] { suggest(); });
     }
     Board b;
 };

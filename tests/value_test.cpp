@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
+#include "board.hpp"
+
 #include <cstdint>
 #include <limits>
 #include <string>
 
-#include "error.hpp"
 #include "value.hpp"
 
 using namespace fornaval;
 using namespace std::string_literals;
+
+using fornaval::test::errorOf;
 
 namespace {
 
@@ -16,15 +19,6 @@ class CommaMark : public ::testing::Test {
 protected:
     void SetUp() override { setDecimalMark(','); }
 };
-
-std::string errorOf(auto&& action) {
-    try {
-        action();
-    } catch (const Error& e) {
-        return e.message();
-    }
-    return "(no error)";
-}
 
 struct IntCase {
     std::string text;
