@@ -1,0 +1,88 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+class QMessageBox;
+
+// A test body that opens a modal window (the parameter window, a message box) blocks in
+// its nested loop. The driver works from single-shot timers instead, which keep firing
+// inside nested loops: each step waits until the application's active modal widget is the
+// expected one, then acts on it, usually ending with closing it.
+class ModalDriver {
+public:
+    using Match = std::function<bool(QWidget*)>;
+    using Act = std::function<void(QWidget*)>;
+
+    ModalDriver();
+    ~ModalDriver();
+
+    // Adds a step; steps run in order.
+    ModalDriver& then(const QString& what, Match match, Act act);
+
+    // Processes events until every step has run and returned, or a step has waited too
+    // long (then whatever modal window is up is closed, so that the test can go on, and
+    // the problem is recorded). Returns true when all steps ran.
+    bool run(const std::function<void()>& start = {}, int timeoutMs = 10000);
+
+    // What went wrong, for QVERIFY2.
+    const QStringList& problems() const { return problems_; }
+    QByteArray report() const { return problems_.join(QStringLiteral("; ")).toUtf8(); }
+
+    static bool isParameters(QWidget* w);
+    static bool isMessageBox(QWidget* w);
+
+private:
+    struct Step {
+        QString what;
+        Match match;
+        Act act;
+    };
+
+    void poll();
+    void schedule();
+    void giveUp();
+
+    std::deque<Step> steps_;
+    QStringList problems_;
+    QElapsedTimer waited_;
+    int acting_ = 0;
+    int timeoutMs_ = 10000;
+    bool stopped_ = false;
+    bool running_ = false;
+    QWidget* outer_ = nullptr;  // the modal window the driver itself was started in
+    QObject context_;  // the timers die with the driver
+};
+
+// Closes every modal window that comes up while it lives and keeps what it showed (a
+// box's text, a window's caption): for actions that must show none.
+class ModalCatcher {
+public:
+    ModalCatcher();
+    QStringList seen;
+
+private:
+    QObject context_;
+};
+
+// A left click on a widget delivered through its window, as the window system delivers one:
+// unlike a click sent to the widget itself, it is refused while a modal window blocks.
+void clickThroughWindow(QWidget* widget);
+
+// What a message box showed, captured while it was up.
+struct BoxSeen {
+    QString title, text;
+    int icon = -1;
+    int textFormat = -1;
+    QStringList buttons;
+    QPoint offCentre;  // of the box's frame from the centre of the screen's work area
+};
+
+BoxSeen capture(QMessageBox* box);

@@ -1,0 +1,376 @@
+// The two windows as built: their start-up state, the fields over the widgets, the
+// labels, pictures and stacking, and the first activation.
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+
+#include "Dati_sim.hpp"
+#include "MenuGE.hpp"
+#include "look.hpp"
+#include "modal_driver.hpp"
+#include "program.hpp"
+#include "widget_fields.hpp"
+#include "widgets.hpp"
+
+using namespace fornaval;
+using namespace fornaval::ui;
+
+namespace {
+
+QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+template <typename T>
+T* child(QWidget& window, std::string_view name) {
+    return window.findChild<T*>(q(name));
+}
+
+}  // namespace
+
+class WindowsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initialTexts();
+    void startUpAsksForParametersOnce();
+    void readOnlyFieldsRefuseTyping_data();
+    void readOnlyFieldsRefuseTyping();
+    void barsClampAndTrucksMove_data();
+    void barsClampAndTrucksMove();
+    void valueLabelsKeepTheirEdges_data();
+    void valueLabelsKeepTheirEdges();
+    void labelsShowPlainText();
+    void trucksPassOverLabelsAndUnderEditBoxes();
+    void resizingMovesNothing();
+    void picturesFitTheirBoxes_data();
+    void picturesFitTheirBoxes();
+    void tahomaIsUsedWhereAvailable();
+    void applicationTitleFromExecutable_data();
+    void applicationTitleFromExecutable();
+    void fieldsHoldLongAndUnusualTexts();
+};
+
+void WindowsTest::initialTexts() {
+    Program p;
+    Fields& f = p.fields();
+    for (std::size_t i = 0; i < kBoardCount; ++i) {
+        const auto b = static_cast<B>(i);
+        QCOMPARE(q(f.text(b)), q(info(b).initial));
+    }
+    for (std::size_t i = 0; i < kParamCount; ++i) {
+        const auto d = static_cast<D>(i);
+        QCOMPARE(q(f.text(d)), q(info(d).initial));
+    }
+    // The drop-down list shows its text but has no item selected.
+    QCOMPARE(p.parameters().TipoVendite()->currentIndex(), -1);
+    QCOMPARE(p.parameters().TipoVendite()->count(), 2);
+    for (Route r : {Route::M, Route::N1, Route::N2, Route::N3}) {
+        QCOMPARE(f.barPosition(r), 0);
+        QCOMPARE(f.truckLeft(r), info(r).offset);
+        QCOMPARE(f.barWidth(r), info(r).barWidth);
+        QCOMPARE(f.truckWidth(r), kTruckWidth);
+        QCOMPARE(p.board().bar(r)->maximum(), info(r).barMax);
+    }
+    QVERIFY(f.visible(Flag::conferma));
+    QVERIFY(!f.visible(Flag::Suggerimento_IMG));
+    QVERIFY(!p.board().suggerimento()->isVisibleTo(&p.board()));
+    QVERIFY(!p.board().Automatico()->isVisibleTo(&p.board()));
+    QCOMPARE(p.board().windowTitle(), QStringLiteral("Simulazione Fornaval - realizzato da ing. Orvelli"));
+    QCOMPARE(p.parameters().windowTitle(), QStringLiteral("Dati della simulazione"));
+    QCOMPARE(p.board().size(), QSize(964, 462));
+    QCOMPARE(p.parameters().size(), QSize(484, 440));
+    QCOMPARE(p.board().palette().color(QPalette::Window), QColor(0xD5, 0xFF, 0x95));
+    QCOMPARE(p.parameters().palette().color(QPalette::Window), QColor(Qt::white));
+}
+
+void WindowsTest::startUpAsksForParametersOnce() {
+    Program p;
+    TDati& dati = p.parameters();
+    bool entryMode = false, markerHidden = false, boardBlocked = false, ownedByBoard = false;
+    QWidget* focus = nullptr;
+    QPoint datiOffCentre;
+    ModalDriver driver;
+    driver.then("the parameter window at start-up", ModalDriver::isParameters, [&](QWidget*) {
+        QTRY_VERIFY(dati.isActiveWindow());
+        focus = QApplication::focusWidget();
+        entryMode = dati.conferma()->isVisible();
+        markerHidden = !dati.Suggerimento_IMG()->isVisible();
+        ownedByBoard = dati.parentWidget() == &p.board() && dati.isWindow();
+        datiOffCentre = dati.frameGeometry().center() - dati.screen()->availableGeometry().center();
+        // A click on the board must not reach it while the parameters are asked for.
+        clickThroughWindow(p.board().calcolo());
+        boardBlocked = p.fields().text(B::giorno) == "0";
+        dati.close();
+    });
+    QVERIFY2(driver.run([&] { p.show(); }), driver.report());
+    // From here on nothing may ask for the parameters again.
+    ModalCatcher none;
+    QCOMPARE(focus, dati.field(D::durata));
+    QVERIFY(entryMode);
+    QVERIFY(markerHidden);
+    QVERIFY(ownedByBoard);
+    QVERIFY(boardBlocked);
+    // Both windows come up centred on the screen.
+    QVERIFY2(datiOffCentre.manhattanLength() <= 2, qPrintable(QStringLiteral("%1,%2").arg(datiOffCentre.x()).arg(datiOffCentre.y())));
+    const QPoint boardOffCentre = p.board().frameGeometry().center() - p.board().screen()->availableGeometry().center();
+    QVERIFY(boardOffCentre.manhattanLength() <= 2);
+    QVERIFY(!dati.isVisible());
+
+    // The close box copies nothing: the board keeps its initial texts, and the focus goes
+    // to the first control of the board's tab order.
+    QTRY_VERIFY(p.board().isActiveWindow());
+    QCOMPARE(QApplication::focusWidget(), p.board().field(B::inv_N1).edit);
+    for (B b : {B::Pos_M, B::Qm_M, B::Profitto, B::Ven_F}) QCOMPARE(q(p.fields().text(b)), q(info(b).initial));
+
+    // Leaving the board for another window and coming back is an activation too, but not
+    // the first one: the parameter window stays away.
+    QWidget other;
+    other.resize(100, 100);
+    other.show();
+    for (int i = 0; i < 2; ++i) {
+        other.activateWindow();
+        QTRY_VERIFY(other.isActiveWindow());
+        p.board().activateWindow();
+        QTRY_VERIFY(p.board().isActiveWindow());
+        QTest::qWait(30);
+    }
+    QCOMPARE(none.seen, QStringList());
+}
+
+void WindowsTest::readOnlyFieldsRefuseTyping_data() {
+    QTest::addColumn<int>("field");
+    for (std::size_t i = 0; i < kBoardCount; ++i) {
+        const auto b = static_cast<B>(i);
+        QTest::newRow(info(b).name.data()) << static_cast<int>(i);
+    }
+}
+
+void WindowsTest::readOnlyFieldsRefuseTyping() {
+    QFETCH(int, field);
+    const auto b = static_cast<B>(field);
+    Program p;
+    QLineEdit* edit = p.board().field(b).edit;
+    if (!edit) QSKIP("a label: it takes no typing and no focus");
+    QVERIFY(edit->focusPolicy() & Qt::TabFocus);
+    const std::string before = p.fields().text(b);
+    QTest::keyClicks(edit, "7x");
+    if (info(b).editable) {
+        QVERIFY(p.fields().text(b) != before);
+        QVERIFY(edit->text().contains(QStringLiteral("7x")));
+    } else {
+        QCOMPARE(q(p.fields().text(b)), q(before));
+    }
+}
+
+void WindowsTest::barsClampAndTrucksMove_data() {
+    QTest::addColumn<int>("route");
+    QTest::addColumn<int>("set");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("warehouse below range") << int(Route::M) << -3 << 0;
+    QTest::newRow("warehouse inside") << int(Route::M) << 9 << 9;
+    QTest::newRow("warehouse full") << int(Route::M) << 14 << 14;
+    QTest::newRow("warehouse above range") << int(Route::M) << 20 << 14;
+    QTest::newRow("shop above range") << int(Route::N2) << 6 << 5;
+    QTest::newRow("shop far below range") << int(Route::N3) << INT_MIN << 0;
+    QTest::newRow("shop far above range") << int(Route::N1) << INT_MAX << 5;
+}
+
+void WindowsTest::barsClampAndTrucksMove() {
+    QFETCH(int, route);
+    QFETCH(int, set);
+    QFETCH(int, shown);
+    const auto r = static_cast<Route>(route);
+    Program p;
+    Fields& f = p.fields();
+    f.setBarPosition(r, 2);
+    f.setBarPosition(r, set);
+    QCOMPARE(f.barPosition(r), shown);
+    QCOMPARE(p.board().bar(r)->value(), shown);
+
+    const int top = p.board().truck(r)->y();
+    const int left = info(r).offset + shown * 21;
+    f.setTruckLeft(r, left);
+    QCOMPARE(f.truckLeft(r), left);
+    QCOMPARE(p.board().truck(r)->geometry(), QRect(left, top, 50, 50));
+}
+
+void WindowsTest::valueLabelsKeepTheirEdges_data() {
+    QTest::addColumn<int>("field");
+    QTest::addColumn<bool>("right");
+    QTest::addColumn<int>("edge");
+    QTest::newRow("giorno") << int(B::giorno) << true << 147;
+    QTest::newRow("Profitto") << int(B::Profitto) << true << 397;
+    QTest::newRow("Ven_F") << int(B::Ven_F) << true << 77;
+    QTest::newRow("Qm_M") << int(B::Qm_M) << false << 130;
+    QTest::newRow("Qm_N") << int(B::Qm_N) << false << 130;
+}
+
+void WindowsTest::valueLabelsKeepTheirEdges() {
+    QFETCH(int, field);
+    QFETCH(bool, right);
+    QFETCH(int, edge);
+    Program p;
+    const auto b = static_cast<B>(field);
+    QLabel* label = p.board().field(b).label;
+    QVERIFY(label);
+    int width = -1;
+    for (const char* text : {"0", "-1234567,89", "", "12"}) {
+        p.fields().setText(b, text);
+        QCOMPARE(label->text(), QString::fromLatin1(text));
+        const QRect g = label->geometry();
+        QCOMPARE(right ? g.x() + g.width() : g.x(), edge);
+        QCOMPARE(g.width(), label->fontMetrics().horizontalAdvance(label->text()));
+        QVERIFY(g.width() != width);  // each text gets its own size
+        width = g.width();
+    }
+}
+
+void WindowsTest::labelsShowPlainText() {
+    Program p;
+    for (QWidget* window : {static_cast<QWidget*>(&p.board()), static_cast<QWidget*>(&p.parameters())}) {
+        const auto labels = window->findChildren<QLabel*>();
+        QVERIFY(labels.size() > 20);
+        for (QLabel* label : labels) QCOMPARE(label->textFormat(), Qt::PlainText);
+    }
+    p.fields().setText(B::Profitto, "<b>x</b>");
+    QCOMPARE(p.board().field(B::Profitto).label->text(), QStringLiteral("<b>x</b>"));
+    QCOMPARE(p.board().field(B::Profitto).label->width(),
+             p.board().field(B::Profitto).label->fontMetrics().horizontalAdvance(QStringLiteral("<b>x</b>")));
+    // Captions keep their trailing blanks.
+    const auto labels = p.board().findChildren<QLabel*>();
+    const bool found = std::any_of(labels.begin(), labels.end(),
+                                   [](QLabel* l) { return l->text() == QStringLiteral("Ordine negozi "); });
+    QVERIFY(found);
+}
+
+void WindowsTest::trucksPassOverLabelsAndUnderEditBoxes() {
+    Program p;
+    TMenuGEN& board = p.board();
+    // "Q In Viaggio" stands above the warehouse's route at (152, 46).
+    QWidget* caption = board.childAt(155, 50);
+    QVERIFY(qobject_cast<QLabel*>(caption));
+    p.fields().setTruckLeft(Route::M, 130);
+    QCOMPARE(board.childAt(155, 50), static_cast<QWidget*>(board.truck(Route::M)));
+    // inv_M at (153, 60) lies above the truck.
+    QCOMPARE(board.childAt(160, 65), static_cast<QWidget*>(board.field(B::inv_M).edit));
+    // The bar lies above the truck's bottom edge.
+    QCOMPARE(board.childAt(140, 90), static_cast<QWidget*>(board.bar(Route::M)));
+    // The arrow lies beneath the trucks.
+    p.fields().setTruckLeft(Route::N1, 450);
+    QCOMPARE(board.childAt(460, 40), static_cast<QWidget*>(board.truck(Route::N1)));
+}
+
+void WindowsTest::resizingMovesNothing() {
+    Program p;
+    QList<QRect> before;
+    QList<QWidget*> children;
+    for (QWidget* w : p.board().findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!w->isWindow()) children << w;
+    for (QWidget* w : children) before << w->geometry();
+    ModalDriver driver;
+    driver.then("the parameter window", ModalDriver::isParameters, [](QWidget* w) { w->close(); });
+    QVERIFY2(driver.run([&] { p.show(); }), driver.report());
+    for (const QSize size : {QSize(1400, 900), QSize(300, 200), QSize(964, 462)}) {
+        p.board().resize(size);
+        QCoreApplication::processEvents();
+        for (int i = 0; i < children.size(); ++i) QCOMPARE(children[i]->geometry(), before[i]);
+    }
+}
+
+void WindowsTest::picturesFitTheirBoxes_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRectF>("picture");
+    QTest::newRow("arrow at natural size") << "board" << "freccia" << QRectF(0, 0, 710, 189);
+    QTest::newRow("crane shrunk") << "board" << "logo_F" << QRectF(0, 0, 88, 88.0 * 160 / 180);
+    QTest::newRow("clipboard stretched") << "board" << "Logo_ON" << QRectF(0, 0, 135, 173);
+    QTest::newRow("euro scaled up") << "board" << "logo_N" << QRectF(0, 0, 213, 213.0 * 200 / 210);
+    QTest::newRow("coins fit as they are") << "board" << "Image4" << QRectF(0, 0, 76, 47);
+    QTest::newRow("lorry") << "board" << "Veicolo_M" << QRectF(0, 0, 50, 50);
+    QTest::newRow("euro smaller than its box") << "dati" << "Image4" << QRectF(0, 0, 210, 200);
+}
+
+void WindowsTest::picturesFitTheirBoxes() {
+    QFETCH(QString, window);
+    QFETCH(QString, name);
+    QFETCH(QRectF, picture);
+    Program p;
+    QWidget& w = window == QStringLiteral("board") ? static_cast<QWidget&>(p.board()) : p.parameters();
+    auto* box = w.findChild<PictureBox*>(name);
+    QVERIFY(box);
+    const QRectF got = box->pictureRect();
+    QVERIFY2(qAbs(got.width() - picture.width()) < 0.5 && qAbs(got.height() - picture.height()) < 0.5 &&
+                 got.topLeft() == QPointF(0, 0),
+             qPrintable(QStringLiteral("%1x%2").arg(got.width()).arg(got.height())));
+    // The picture is really there: something was drawn, and the background shows through
+    // around it.
+    const QImage image = box->grab().toImage();
+    QVERIFY(!image.isNull());
+    bool drawn = false;
+    for (int y = 0; y < image.height() && !drawn; y += 3)
+        for (int x = 0; x < image.width() && !drawn; x += 3) drawn = qAlpha(image.pixel(x, y)) > 0;
+    QVERIFY(drawn);
+}
+
+void WindowsTest::tahomaIsUsedWhereAvailable() {
+    loadFonts();
+    if (!QFontDatabase::hasFamily(QStringLiteral("Tahoma"))) QSKIP("no Tahoma on this system, nor fonts-wine's");
+    Program p;
+    for (QWidget* w : {static_cast<QWidget*>(p.board().calcolo()), static_cast<QWidget*>(p.board().field(B::giorno).label),
+                       static_cast<QWidget*>(p.parameters().field(D::durata))})
+        QCOMPARE(QFontInfo(w->font()).family(), QStringLiteral("Tahoma"));
+    QVERIFY(QFontInfo(p.board().field(B::giorno).label->font()).bold());
+}
+
+void WindowsTest::applicationTitleFromExecutable_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("installed") << "/usr/bin/Fornaval" << "Fornaval";
+    QTest::newRow("capitals and extension") << "C:/Giochi/FORNAVAL.EXE" << "Fornaval";
+    QTest::newRow("from the first full stop") << "/opt/a.b/FORNaval.v2.bin" << "Fornaval";
+    QTest::newRow("first letter kept small") << "fornaval" << "fornaval";
+    QTest::newRow("accented") << "/x/\u00C9COLE" << "\u00C9cole";
+    QTest::newRow("nothing before the stop") << "/x/.hidden" << "";
+}
+
+void WindowsTest::applicationTitleFromExecutable() {
+    QFETCH(QString, path);
+    QFETCH(QString, title);
+    QCOMPARE(applicationTitle(path), title);
+}
+
+void WindowsTest::fieldsHoldLongAndUnusualTexts() {
+    Program p;
+    Fields& f = p.fields();
+    // A QLineEdit cuts texts at 32767 characters unless told otherwise; a field must not.
+    const std::string long_(40000, '9');
+    f.setText(B::ordine_M, long_);
+    QCOMPARE(f.text(B::ordine_M).size(), long_.size());
+    f.setText(D::TipoVendite, long_);
+    QCOMPARE(f.text(D::TipoVendite).size(), long_.size());
+    for (const char* text : {"", " 12 ", "\u20AC 3,5", "a\tb"}) {
+        f.setText(D::R_pezzo, text);
+        QCOMPARE(q(f.text(D::R_pezzo)), QString::fromUtf8(text));
+        f.setText(B::Profitto, text);
+        QCOMPARE(q(f.text(B::Profitto)), QString::fromUtf8(text));
+    }
+    // The text of the drop-down list is its value, whether or not it is one of the items.
+    f.setText(D::TipoVendite, "casuali");
+    QCOMPARE(p.parameters().TipoVendite()->currentText(), QStringLiteral("casuali"));
+    f.setText(D::TipoVendite, "altre");
+    QCOMPARE(q(f.text(D::TipoVendite)), QStringLiteral("altre"));
+    QCOMPARE(p.parameters().TipoVendite()->count(), 2);
+}
+
+QTEST_MAIN(WindowsTest)
+#include "test_windows.moc"

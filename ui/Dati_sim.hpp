@@ -1,0 +1,55 @@
+#pragma once
+
+#include <array>
+#include <optional>
+
+#include <QPoint>
+#include <QPointer>
+#include <QWidget>
+
+#include "fields.hpp"
+
+class QComboBox;
+class QFrame;
+class QLineEdit;
+
+namespace fornaval::ui {
+
+class KeyButton;
+
+// The parameter window Dati: the parameters of a simulation, "conferma dati" and the
+// planning marker. A tool window owned by the board, shown only modally.
+class TDati final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TDati(QWidget* owner);
+
+    // The edit box of a parameter; for TipoVendite, the drop-down list's own edit box.
+    QLineEdit* field(D f) const { return fields_[idx(f)]; }
+    QComboBox* TipoVendite() const { return tipoVendite_; }
+    KeyButton* conferma() const { return conferma_; }
+    QFrame* Suggerimento_IMG() const { return marker_; }
+
+    // Before each showing: the first time centred on the screen, afterwards where it was
+    // last; the focus on the control that had it at the last closing if that control
+    // can take it, otherwise on durata.
+    void prepareShowing();
+
+signals:
+    // Hidden, whether by the program or by the close box.
+    void closed();
+
+protected:
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    std::array<QLineEdit*, kParamCount> fields_{};
+    QComboBox* tipoVendite_ = nullptr;
+    KeyButton* conferma_ = nullptr;
+    QFrame* marker_ = nullptr;
+    QPointer<QWidget> lastFocus_;
+    std::optional<QPoint> lastPosition_;
+};
+
+}  // namespace fornaval::ui

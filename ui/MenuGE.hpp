@@ -1,0 +1,64 @@
+#pragma once
+
+#include <array>
+#include <functional>
+
+#include <QWidget>
+
+#include "fields.hpp"
+
+class QLineEdit;
+class QProgressBar;
+
+namespace fornaval::ui {
+
+class KeyButton;
+class PictureBox;
+class TextLabel;
+
+// A text field of the board is shown either by an edit box or by a label.
+struct BoardText {
+    QLineEdit* edit = nullptr;
+    TextLabel* label = nullptr;
+};
+
+// The board window MenuGEN: the simulation board and the main window. Its controls'
+// texts are the state of the running simulation.
+class TMenuGEN final : public QWidget {
+public:
+    TMenuGEN();
+
+    const BoardText& field(B f) const { return texts_[idx(f)]; }
+    QProgressBar* bar(Route r) const { return bars_[idx(r)]; }
+    PictureBox* truck(Route r) const { return trucks_[idx(r)]; }
+
+    KeyButton* calcolo() const { return calcolo_; }
+    KeyButton* Nuova() const { return nuova_; }
+    KeyButton* VediDati() const { return vediDati_; }
+    KeyButton* suggerimento() const { return suggerimento_; }
+    KeyButton* Automatico() const { return automatico_; }
+
+    // Shows the window centred on the screen's work area.
+    void showCentred();
+
+    // Called once per run, after the window first becomes active.
+    std::function<void()> firstActivation;
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    std::array<BoardText, kBoardCount> texts_{};
+    std::array<QProgressBar*, kRouteCount> bars_{};
+    std::array<PictureBox*, kRouteCount> trucks_{};
+    KeyButton* calcolo_ = nullptr;
+    KeyButton* nuova_ = nullptr;
+    KeyButton* vediDati_ = nullptr;
+    KeyButton* suggerimento_ = nullptr;
+    KeyButton* automatico_ = nullptr;
+    bool activated_ = false;
+    bool shown_ = false;
+};
+
+}  // namespace fornaval::ui

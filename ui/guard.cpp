@@ -1,0 +1,36 @@
+#include "guard.hpp"
+
+#include <cstdio>
+#include <exception>
+
+#include "error.hpp"
+#include "services.hpp"
+
+namespace fornaval::ui {
+
+namespace {
+
+void report(Services& services, std::string_view message) noexcept {
+    try {
+        services.showError(errorBoxText(message));
+    } catch (const std::exception& e) {
+        // Not even a box could be shown (out of memory, most likely): say it where we can.
+        std::fprintf(stderr, "Fornaval: %.*s (%s)\n", static_cast<int>(message.size()), message.data(), e.what());
+    } catch (...) {
+        std::fprintf(stderr, "Fornaval: %.*s\n", static_cast<int>(message.size()), message.data());
+    }
+}
+
+}  // namespace
+
+void guarded(Services& services, const std::function<void()>& action) noexcept {
+    try {
+        action();
+    } catch (const std::exception& e) {
+        report(services, e.what());
+    } catch (...) {
+        report(services, "Errore interno del programma");
+    }
+}
+
+}  // namespace fornaval::ui

@@ -1,0 +1,51 @@
+// Fornaval: the windowed program. It reads no command line, file or setting.
+
+#include <QApplication>
+#include <QEvent>
+#include <QIcon>
+#include <QTimer>
+
+#include "Dati_sim.hpp"
+#include "MenuGE.hpp"
+#include "program.hpp"
+#include "random.hpp"
+
+namespace {
+
+// Ends the program once the parameter window has painted itself, that is once both windows
+// are up. Enabled by FORNAVAL_QUIT_WHEN_SHOWN=1, for measuring start-up time; not for users.
+class QuitWhenShown final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !done_) {
+            done_ = true;
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool done_ = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The demand sequence differs from one run to the next.
+    fornaval::random::reseedFromClock();
+
+    QApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral("fornaval"));
+
+    fornaval::ui::Program program;
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/icon.svg")));
+    QuitWhenShown quitter;
+    if (qEnvironmentVariableIntValue("FORNAVAL_QUIT_WHEN_SHOWN") == 1) program.parameters().installEventFilter(&quitter);
+
+    program.show();
+    QApplication::exec();
+    return 0;
+}

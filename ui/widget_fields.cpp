@@ -1,0 +1,97 @@
+#include "widget_fields.hpp"
+
+#include <algorithm>
+
+#include <QFrame>
+#include <QLineEdit>
+#include <QProgressBar>
+
+#include "Dati_sim.hpp"
+#include "MenuGE.hpp"
+#include "widgets.hpp"
+
+namespace fornaval::ui {
+
+namespace {
+
+QString fromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+void replace(QLineEdit* edit, std::string_view text) {
+    const QString t = fromUtf8(text);
+    // Rewriting the same text would only cost a repaint.
+    if (edit->text() == t) return;
+    edit->setText(t);
+    // Show the start of a text wider than its box, as a fresh edit box does.
+    edit->setCursorPosition(0);
+}
+
+// Far beyond any place on the board, yet small enough that widget geometry cannot overflow.
+constexpr int kTruckLimit = 1 << 20;
+
+}  // namespace
+
+std::string WidgetFields::text(B f) const {
+    const BoardText& t = board_.field(f);
+    return (t.edit ? t.edit->text() : t.label->text()).toStdString();
+}
+
+void WidgetFields::setText(B f, std::string_view text) {
+    const BoardText& t = board_.field(f);
+    if (t.edit) {
+        replace(t.edit, text);
+    } else {
+        t.label->setFieldText(fromUtf8(text));
+    }
+}
+
+std::string WidgetFields::text(D f) const { return dati_.field(f)->text().toStdString(); }
+
+void WidgetFields::setText(D f, std::string_view text) { replace(dati_.field(f), text); }
+
+int WidgetFields::barPosition(Route r) const { return board_.bar(r)->value(); }
+
+void WidgetFields::setBarPosition(Route r, int position) {
+    // QProgressBar ignores a value outside its range; a bar here shows the nearest end.
+    QProgressBar* bar = board_.bar(r);
+    const int value = clampBarPosition(position - bar->minimum(), bar->maximum() - bar->minimum()) + bar->minimum();
+    if (value == bar->value()) return;
+    // QProgressBar repaints at once, the board and pictures beneath it included; let it be
+    // painted with everything else the handler changes.
+    bar->setUpdatesEnabled(false);
+    bar->setValue(value);
+    bar->setUpdatesEnabled(true);
+}
+
+int WidgetFields::barWidth(Route r) const { return board_.bar(r)->width(); }
+
+int WidgetFields::truckLeft(Route r) const { return board_.truck(r)->x(); }
+
+void WidgetFields::setTruckLeft(Route r, int left) {
+    PictureBox* truck = board_.truck(r);
+    truck->move(std::clamp(left, -kTruckLimit, kTruckLimit), truck->y());
+}
+
+int WidgetFields::truckWidth(Route r) const { return board_.truck(r)->width(); }
+
+bool WidgetFields::visible(Flag f) const {
+    switch (f) {
+        // The setting, not whether the window is on the screen: the parameter window is
+        // hidden while the board is played, and the planning mode stays on.
+        case Flag::Suggerimento_IMG: return dati_.Suggerimento_IMG()->isVisibleTo(&dati_);
+        case Flag::conferma: return dati_.conferma()->isVisibleTo(&dati_);
+        case Flag::count: break;
+    }
+    return false;
+}
+
+void WidgetFields::setVisible(Flag f, bool shown) {
+    switch (f) {
+        case Flag::Suggerimento_IMG: dati_.Suggerimento_IMG()->setVisible(shown); break;
+        case Flag::conferma: dati_.conferma()->setVisible(shown); break;
+        case Flag::count: break;
+    }
+}
+
+}  // namespace fornaval::ui

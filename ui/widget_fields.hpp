@@ -1,0 +1,38 @@
+#pragma once
+
+#include "fields.hpp"
+
+namespace fornaval::ui {
+
+class TMenuGEN;
+class TDati;
+
+// The fields over the two windows' widgets: each read takes the widget's current text,
+// each write replaces it, so what the user typed is what the next handler reads.
+// Positions and widths are in layout pixels.
+class WidgetFields final : public Fields {
+public:
+    WidgetFields(TMenuGEN& board, TDati& parameters) : board_(board), dati_(parameters) {}
+
+    std::string text(B f) const override;
+    void setText(B f, std::string_view text) override;
+    std::string text(D f) const override;
+    void setText(D f, std::string_view text) override;
+
+    int barPosition(Route r) const override;
+    void setBarPosition(Route r, int position) override;
+    int barWidth(Route r) const override;
+
+    int truckLeft(Route r) const override;
+    void setTruckLeft(Route r, int left) override;
+    int truckWidth(Route r) const override;
+
+    bool visible(Flag f) const override;
+    void setVisible(Flag f, bool shown) override;
+
+private:
+    TMenuGEN& board_;
+    TDati& dati_;
+};
+
+}  // namespace fornaval::ui
