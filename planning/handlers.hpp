@@ -8,8 +8,9 @@
 namespace fornaval {
 
 // The program's event entry points, written once for the windows and the headless
-// driver. Each runs its action to the end or until an Error, which it shows in the
-// error box: no error leaves an entry point.
+// driver. Those that convert or compute catch the Error that ends them and show it in
+// the error box; the others cannot fail on a field's content. The windows add a guard
+// of their own for anything else.
 class Handlers {
 public:
     Handlers(Fields& fields, Services& services) : f_(fields), services_(services) {}

@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DFORNAVAL_UI=ON -DFORNAVAL_SANITIZE=OFF >/dev/null
 cmake --build build -j2 --target Fornaval
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "Fornaval is built (build/ui/Fornaval), but this session has no display to show it on." >&2

@@ -6,10 +6,10 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
 dir=build
-flags=(-DCMAKE_BUILD_TYPE=Release)
+flags=(-DCMAKE_BUILD_TYPE=Release -DFORNAVAL_UI=ON -DFORNAVAL_TESTS=ON -DFORNAVAL_BENCH=ON -DFORNAVAL_SANITIZE=OFF)
 if [ "${1:-}" = "--sanitize" ]; then
   dir=build-asan
-  flags=(-DCMAKE_BUILD_TYPE=Debug -DFORNAVAL_SANITIZE=ON -DFORNAVAL_BENCH=OFF)
+  flags=(-DCMAKE_BUILD_TYPE=Debug -DFORNAVAL_UI=ON -DFORNAVAL_TESTS=ON -DFORNAVAL_BENCH=OFF -DFORNAVAL_SANITIZE=ON)
 fi
 cmake -S . -B "$dir" "${flags[@]}" >/dev/null
 cmake --build "$dir" -j2
