@@ -3,12 +3,14 @@
 #include <QApplication>
 #include <QEvent>
 #include <QIcon>
+#include <QLocale>
 #include <QTimer>
 
 #include "Dati_sim.hpp"
 #include "MenuGE.hpp"
 #include "program.hpp"
 #include "random.hpp"
+#include "value.hpp"
 
 namespace {
 
@@ -39,6 +41,10 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("fornaval"));
+
+    // Money texts use the locale's decimal mark until the first activation sets the comma.
+    const QString point = QLocale::system().decimalPoint();
+    if (point.size() == 1 && point.at(0).unicode() < 0x80) fornaval::setDecimalMark(static_cast<char>(point.at(0).unicode()));
 
     fornaval::ui::Program program;
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/icon.svg")));
