@@ -1,13 +1,13 @@
 // fornaval-sim: runs the program's handlers with no window, from a script of user
 // actions, and prints what the windows would show.
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>

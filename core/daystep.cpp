@@ -1,6 +1,8 @@
 #include "daystep.hpp"
 
 #include <array>
+#include <cstdint>
+#include <initializer_list>
 
 #include "arith.hpp"
 #include "random.hpp"
@@ -67,7 +69,9 @@ public:
         orderFromFactory();
         demand();
         sales();
-        totals();
+        stockAndSalesTotals();
+        revenueAndPurchases();
+        putMoney(B::Ord_TN, sum({B::Ord_M, B::Ord_N1, B::Ord_N2, B::Ord_N3}));
         holdingCosts();
         profit();
         tripIndicators();
@@ -196,18 +200,20 @@ private:
         return total;
     }
 
-    void totals() {
+    void stockAndSalesTotals() {
         put(B::Pos_TN, qadd(plus(B::Pos_N1, B::Pos_N2), q(B::Pos_N3)));
         f_.setText(B::Ven_TN, "0");
         for (std::size_t i = 0; i < kSales.size(); ++i) {
             const Quantity pieces = sold(i);
             put(B::Ven_TN, qadd(q(B::Ven_TN), pieces));
         }
+    }
+
+    void revenueAndPurchases() {
         for (std::size_t i = 0; i < kSales.size(); ++i) bookSale(kSales[i].revenue, sold(i), D::R_pezzo);
         putMoney(B::Ric_TN, sum({B::Ric_N1, B::Ric_N2, B::Ric_N3}));
         for (std::size_t i = 0; i < kSales.size(); ++i) bookSale(kSales[i].purchase, sold(i), D::C_pezzo_N);
         putMoney(B::Acq_TN, sum({B::Acq_N1, B::Acq_N2, B::Acq_N3}));
-        putMoney(B::Ord_TN, sum({B::Ord_M, B::Ord_N1, B::Ord_N2, B::Ord_N3}));
     }
 
     // cost := nearest((cost x 10000 + pieces x rate x value / anno) / 10000), on counts,
