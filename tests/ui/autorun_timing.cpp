@@ -18,21 +18,6 @@
 using namespace fornaval;
 using namespace fornaval::ui;
 
-namespace {
-
-class PaintCounter final : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++paints;
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-}  // namespace
-
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QByteArray days = argc > 1 ? QByteArray(argv[1]) : QByteArray("200");

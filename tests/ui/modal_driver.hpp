@@ -4,6 +4,7 @@
 #include <functional>
 
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QObject>
 #include <QPoint>
 #include <QString>
@@ -70,6 +71,18 @@ public:
 
 private:
     QObject context_;
+};
+
+// Counts the paint events of the widgets it is installed on.
+class PaintCounter final : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return QObject::eventFilter(watched, event);
+    }
 };
 
 // A left click on a widget delivered through its window, as the window system delivers one:

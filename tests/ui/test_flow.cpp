@@ -434,21 +434,6 @@ void FlowTest::planningKeys() {
     QVERIFY(!p.board().Automatico()->isVisible());
 }
 
-namespace {
-
-class PaintCounter final : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++paints;
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-}  // namespace
-
 void FlowTest::automaticRunRepaintsEveryDay() {
     Program p;
     QByteArray why;
