@@ -143,15 +143,8 @@ constexpr LineLayout kLines[] = {
 constexpr const char* kWrappedLine =
     "Il costo di acquisto non si paga quando si fa l'ordine o arriva la marce, ma quando la si \u00E8 venduta";
 
-QString fieldName(D f) {
-    const auto& name = info(f).name;
-    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
-}
-
-QString initialText(D f) {
-    const auto& text = info(f).initial;
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+QString fieldName(D f) { return qstr(info(f).name); }
+QString initialText(D f) { return qstr(info(f).initial); }
 
 }  // namespace
 

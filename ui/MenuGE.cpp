@@ -199,8 +199,8 @@ constexpr ValueLabelLayout kValueLabels[] = {
 
 QLineEdit* createEdit(QWidget* parent, const EditLayout& e) {
     const auto& field = info(e.field);
-    const QString name = QString::fromLatin1(field.name.data(), static_cast<qsizetype>(field.name.size()));
-    const QString text = QString::fromUtf8(field.initial.data(), static_cast<qsizetype>(field.initial.size()));
+    const QString name = qstr(field.name);
+    const QString text = qstr(field.initial);
     const QRect box(e.left, e.top, e.width, e.height);
     const bool readOnly = !field.editable;
     switch (e.look) {
@@ -245,16 +245,16 @@ TMenuGEN::TMenuGEN() : QWidget(nullptr) {
     }
     for (const ValueLabelLayout& s : kValueLabels) {
         const auto& field = info(s.field);
-        auto* label = new TextLabel(this, QString::fromUtf8(field.initial.data(), static_cast<qsizetype>(field.initial.size())),
+        auto* label = new TextLabel(this, qstr(field.initial),
                                     s.edge, s.top, tahoma(s.points, s.style), s.anchor);
-        label->setObjectName(QString::fromLatin1(field.name.data(), static_cast<qsizetype>(field.name.size())));
+        label->setObjectName(qstr(field.name));
         if (s.colour != 0) label->setColour(rgb(s.colour));
         texts_[idx(s.field)].label = label;
     }
     for (const TruckLayout& s : kTrucks) {
         const RouteInfo& route = info(s.route);
         auto* truck = new PictureBox(this, QString::fromLatin1(s.resource), QRect(route.offset, s.top, kTruckWidth, 50), Fit::Natural);
-        truck->setObjectName(QString::fromLatin1(route.truckName.data(), static_cast<qsizetype>(route.truckName.size())));
+        truck->setObjectName(qstr(route.truckName));
         trucks_[idx(s.route)] = truck;
     }
     auto* logo = new PictureBox(this, QStringLiteral(":/assets/emblem.svg"), QRect(450, 370, 91, 85), Fit::Shrink);
@@ -293,7 +293,7 @@ TMenuGEN::TMenuGEN() : QWidget(nullptr) {
     for (const BarLayout& s : kBars) {
         const RouteInfo& route = info(s.route);
         auto* bar = new QProgressBar(this);
-        bar->setObjectName(QString::fromLatin1(route.barName.data(), static_cast<qsizetype>(route.barName.size())));
+        bar->setObjectName(qstr(route.barName));
         bar->setGeometry(route.offset, s.top, route.barWidth, 17);
         bar->setRange(0, route.barMax);
         bar->setValue(0);  // a new bar stands at -1, which reads as "no position"

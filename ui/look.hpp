@@ -4,6 +4,8 @@
 #include <QFont>
 #include <QString>
 
+#include <string_view>
+
 // Fonts and colours shared by the two windows. Every size here is in layout pixels at
 // 96 dpi: widgets are placed in Qt's device-independent pixels and Qt scales them, fonts
 // included, with the screen's density.
@@ -32,5 +34,10 @@ struct LineBox {
 LineBox lineBox(const QFont& font);
 
 inline QColor rgb(unsigned hex) { return QColor(QRgb(hex)); }
+
+// A field's name or text, held by the core as UTF-8.
+inline QString qstr(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 }  // namespace fornaval::ui

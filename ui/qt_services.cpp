@@ -9,6 +9,7 @@
 
 #include "Dati_sim.hpp"
 #include "MenuGE.hpp"
+#include "look.hpp"
 
 namespace fornaval::ui {
 
@@ -38,7 +39,7 @@ void showBox(QWidget* fallbackParent, const QString& title, QMessageBox::Icon ic
     box.setIcon(icon);
     // What the user typed comes back in error messages: never interpret it as markup.
     box.setTextFormat(Qt::PlainText);
-    box.setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    box.setText(qstr(text));
     box.setStandardButtons(QMessageBox::Ok);
     box.setDefaultButton(QMessageBox::Ok);
     box.exec();

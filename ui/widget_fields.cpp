@@ -8,18 +8,15 @@
 
 #include "Dati_sim.hpp"
 #include "MenuGE.hpp"
+#include "look.hpp"
 #include "widgets.hpp"
 
 namespace fornaval::ui {
 
 namespace {
 
-QString fromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 void replace(QLineEdit* edit, std::string_view text) {
-    const QString t = fromUtf8(text);
+    const QString t = qstr(text);
     // Rewriting the same text would only cost a repaint.
     if (edit->text() == t) return;
     edit->setText(t);
@@ -42,7 +39,7 @@ void WidgetFields::setText(B f, std::string_view text) {
     if (t.edit) {
         replace(t.edit, text);
     } else {
-        t.label->setFieldText(fromUtf8(text));
+        t.label->setFieldText(qstr(text));
     }
 }
 

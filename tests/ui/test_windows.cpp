@@ -28,7 +28,7 @@ using namespace fornaval::ui;
 
 namespace {
 
-QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+QString q(std::string_view s) { return qstr(s); }
 
 template <typename T>
 T* child(QWidget& window, std::string_view name) {
