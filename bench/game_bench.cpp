@@ -4,12 +4,12 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include "daystep.hpp"
-#include "fields.hpp"
-#include "handlers.hpp"
-#include "planning.hpp"
-#include "random.hpp"
-#include "value.hpp"
+#include "core/daystep.hpp"
+#include "core/fields.hpp"
+#include "planning/handlers.hpp"
+#include "planning/planning.hpp"
+#include "core/random.hpp"
+#include "core/value.hpp"
 
 using namespace fornaval;
 
@@ -41,10 +41,10 @@ void BM_DayStep(benchmark::State& state) {
     QuietServices s;
     random::setSeed(0);
     for (auto _ : state) {
-        for (B order : {B::ordine_N1, B::ordine_N2, B::ordine_N3}) f.setText(order, "5");
-        f.setText(B::ordine_M, "50");
+        for (BoardField order : {BoardField::ordine_N1, BoardField::ordine_N2, BoardField::ordine_N3}) f.setText(order, "5");
+        f.setText(BoardField::ordine_M, "50");
         dayStep(f, s);
-        if (f.text(B::giorno) == "199") f = start;
+        if (f.text(BoardField::giorno) == "199") f = start;
     }
 }
 BENCHMARK(BM_DayStep);
@@ -57,7 +57,7 @@ void BM_PlanningGame(benchmark::State& state) {
         MemoryFields f = start;
         random::setSeed(0);
         automaticRun(f, s);
-        benchmark::DoNotOptimize(f.text(B::Profitto));
+        benchmark::DoNotOptimize(f.text(BoardField::Profitto));
     }
     state.SetLabel("200 days");
 }

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "random.hpp"
-#include "value.hpp"
+#include "core/random.hpp"
+#include "core/value.hpp"
 
 using namespace fornaval;
 

@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
-#include "fields.hpp"
-#include "handlers.hpp"
-#include "random.hpp"
-#include "services.hpp"
+#include "core/fields.hpp"
+#include "planning/handlers.hpp"
+#include "core/random.hpp"
+#include "core/services.hpp"
 
 using namespace fornaval;
 
@@ -261,7 +261,7 @@ private:
 
     void dump() {
         for (std::size_t i = 0; i < kBoardCount; ++i) {
-            const auto b = static_cast<B>(i);
+            const auto b = static_cast<BoardField>(i);
             out_.line("MenuGEN." + std::string(info(b).name) + "=", fields_.text(b));
         }
         for (Route r : {Route::M, Route::N1, Route::N2, Route::N3}) {
@@ -269,7 +269,7 @@ private:
             out_.line("MenuGEN." + std::string(info(r).truckName) + "=", std::to_string(fields_.truckLeft(r)));
         }
         for (std::size_t i = 0; i < kParamCount; ++i) {
-            const auto d = static_cast<D>(i);
+            const auto d = static_cast<ParamField>(i);
             out_.line("Dati." + std::string(info(d).name) + "=", fields_.text(d));
         }
         for (Flag fl : {Flag::Suggerimento_IMG, Flag::conferma})

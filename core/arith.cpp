@@ -1,4 +1,4 @@
-#include "arith.hpp"
+#include "core/arith.hpp"
 
 #include <cmath>
 #include <limits>

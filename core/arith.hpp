@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "error.hpp"
+#include "core/error.hpp"
 
 // Checked arithmetic. Nothing here wraps around or produces an infinity or a NaN:
 // every result beyond its range raises an Error with the message of its condition.

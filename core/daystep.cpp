@@ -1,12 +1,12 @@
-#include "daystep.hpp"
+#include "core/daystep.hpp"
 
 #include <array>
 #include <cstdint>
 #include <initializer_list>
 
-#include "arith.hpp"
-#include "random.hpp"
-#include "value.hpp"
+#include "core/arith.hpp"
+#include "core/random.hpp"
+#include "core/value.hpp"
 
 namespace fornaval {
 
@@ -14,41 +14,41 @@ namespace {
 
 // A stock point in its roles for arrivals and dispatches.
 struct Node {
-    B stock, onTheWay, daysLeft, trip, order, orderCost;
-    D costPerOrder;
+    BoardField stock, onTheWay, daysLeft, trip, order, orderCost;
+    ParamField costPerOrder;
 };
 
 constexpr std::array<Node, 3> kShops = {{
-    {B::Pos_N1, B::inv_N1, B::gg_N1, B::viaggio_N, B::ordine_N1, B::Ord_N1, D::C_ordine_N},
-    {B::Pos_N2, B::inv_N2, B::gg_N2, B::viaggio_N, B::ordine_N2, B::Ord_N2, D::C_ordine_N},
-    {B::Pos_N3, B::inv_N3, B::gg_N3, B::viaggio_N, B::ordine_N3, B::Ord_N3, D::C_ordine_N},
+    {BoardField::Pos_N1, BoardField::inv_N1, BoardField::gg_N1, BoardField::viaggio_N, BoardField::ordine_N1, BoardField::Ord_N1, ParamField::C_ordine_N},
+    {BoardField::Pos_N2, BoardField::inv_N2, BoardField::gg_N2, BoardField::viaggio_N, BoardField::ordine_N2, BoardField::Ord_N2, ParamField::C_ordine_N},
+    {BoardField::Pos_N3, BoardField::inv_N3, BoardField::gg_N3, BoardField::viaggio_N, BoardField::ordine_N3, BoardField::Ord_N3, ParamField::C_ordine_N},
 }};
-constexpr Node kWarehouse = {B::Pos_M,    B::inv_M, B::gg_M,        B::Viaggio_M,
-                             B::ordine_M, B::Ord_M, D::C_ordine_M};
+constexpr Node kWarehouse = {BoardField::Pos_M,    BoardField::inv_M, BoardField::gg_M,        BoardField::Viaggio_M,
+                             BoardField::ordine_M, BoardField::Ord_M, ParamField::C_ordine_M};
 
 // A shop in its roles for demand and sales.
 struct Shop {
-    B stock, demand, revenue, purchase;
+    BoardField stock, demand, revenue, purchase;
 };
 
 constexpr std::array<Shop, 3> kSales = {{
-    {B::Pos_N1, B::Ven_N1, B::Ric_N1, B::Acq_N1},
-    {B::Pos_N2, B::Ven_N2, B::Ric_N2, B::Acq_N2},
-    {B::Pos_N3, B::Ven_N3, B::Ric_N3, B::Acq_N3},
+    {BoardField::Pos_N1, BoardField::Ven_N1, BoardField::Ric_N1, BoardField::Acq_N1},
+    {BoardField::Pos_N2, BoardField::Ven_N2, BoardField::Ric_N2, BoardField::Acq_N2},
+    {BoardField::Pos_N3, BoardField::Ven_N3, BoardField::Ric_N3, BoardField::Acq_N3},
 }};
 
 // A node in its roles for the holding cost.
 struct Holding {
-    B cost;
-    D rate, value;
-    B onTheWay, stock;
+    BoardField cost;
+    ParamField rate, value;
+    BoardField onTheWay, stock;
 };
 
 constexpr std::array<Holding, 4> kHolding = {{
-    {B::Mant_N1, D::C_scorte_N, D::C_pezzo_N, B::inv_N1, B::Pos_N1},
-    {B::Mant_N2, D::C_scorte_N, D::C_pezzo_N, B::inv_N2, B::Pos_N2},
-    {B::Mant_N3, D::C_scorte_N, D::C_pezzo_N, B::inv_N3, B::Pos_N3},
-    {B::Mant_M, D::C_scorte_M, D::C_pezzo_M, B::inv_M, B::Pos_M},
+    {BoardField::Mant_N1, ParamField::C_scorte_N, ParamField::C_pezzo_N, BoardField::inv_N1, BoardField::Pos_N1},
+    {BoardField::Mant_N2, ParamField::C_scorte_N, ParamField::C_pezzo_N, BoardField::inv_N2, BoardField::Pos_N2},
+    {BoardField::Mant_N3, ParamField::C_scorte_N, ParamField::C_pezzo_N, BoardField::inv_N3, BoardField::Pos_N3},
+    {BoardField::Mant_M, ParamField::C_scorte_M, ParamField::C_pezzo_M, BoardField::inv_M, BoardField::Pos_M},
 }};
 
 constexpr std::array<Route, 4> kRoutes = {Route::M, Route::N1, Route::N2, Route::N3};
@@ -58,12 +58,12 @@ public:
     DayStep(Fields& f, Services& services) : f_(f), services_(services) {}
 
     void run() {
-        const Quantity day = q(B::giorno);
+        const Quantity day = q(BoardField::giorno);
         if (day >= kLastDay) {
             services_.showMessage(kSimulationOver);
             return;
         }
-        put(B::giorno, qadd(day, 1));
+        put(BoardField::giorno, qadd(day, 1));
         arrivals();
         for (const Node& shop : kShops) dispatchToShop(shop);
         orderFromFactory();
@@ -71,23 +71,23 @@ public:
         sales();
         stockAndSalesTotals();
         revenueAndPurchases();
-        putMoney(B::Ord_TN, sum({B::Ord_M, B::Ord_N1, B::Ord_N2, B::Ord_N3}));
+        putMoney(BoardField::Ord_TN, sum({BoardField::Ord_M, BoardField::Ord_N1, BoardField::Ord_N2, BoardField::Ord_N3}));
         holdingCosts();
         profit();
         tripIndicators();
     }
 
 private:
-    Quantity q(B b) const { return toQuantity(f_.text(b)); }
-    Quantity q(D d) const { return toQuantity(f_.text(d)); }
-    Money m(B b) const { return toMoney(f_.text(b)); }
-    Money m(D d) const { return toMoney(f_.text(d)); }
-    void put(B b, Quantity v) { f_.setText(b, quantityText(v)); }
-    void putMoney(B b, Money v) { f_.setText(b, moneyText(v)); }
-    bool isZeroText(B b) const { return f_.text(b) == "0"; }
+    Quantity q(BoardField b) const { return toQuantity(f_.text(b)); }
+    Quantity q(ParamField d) const { return toQuantity(f_.text(d)); }
+    Money m(BoardField b) const { return toMoney(f_.text(b)); }
+    Money m(ParamField d) const { return toMoney(f_.text(d)); }
+    void put(BoardField b, Quantity v) { f_.setText(b, quantityText(v)); }
+    void putMoney(BoardField b, Money v) { f_.setText(b, moneyText(v)); }
+    bool isZeroText(BoardField b) const { return f_.text(b) == "0"; }
 
     // Operands are read left to right: which text fails first is part of the behaviour.
-    Quantity plus(B a, B b) const {
+    Quantity plus(BoardField a, BoardField b) const {
         const Quantity first = q(a);
         return qadd(first, q(b));
     }
@@ -126,8 +126,8 @@ private:
     void dispatchToShop(const Node& shop) {
         const Quantity order = q(shop.order);
         if (order <= 0) return;
-        put(B::Pos_M, qsub(q(B::Pos_M), order));
-        const Quantity left = q(B::Pos_M);
+        put(BoardField::Pos_M, qsub(q(BoardField::Pos_M), order));
+        const Quantity left = q(BoardField::Pos_M);
         if (left > 0) {
             f_.setText(shop.onTheWay, f_.text(shop.order));
             startTrip(shop);
@@ -135,7 +135,7 @@ private:
         } else {
             // The warehouse ships what it had; the rest of the order is lost.
             const Quantity shipped = qadd(order, left);
-            f_.setText(B::Pos_M, "0");
+            f_.setText(BoardField::Pos_M, "0");
             put(shop.onTheWay, shipped);
             if (shipped != 0) {
                 startTrip(shop);
@@ -148,20 +148,20 @@ private:
     }
 
     void orderFromFactory() {
-        const Quantity order = q(B::ordine_M);
+        const Quantity order = q(BoardField::ordine_M);
         if (order <= 0) return;
-        put(B::Ven_F, qadd(q(B::Ven_F), order));
-        f_.setText(B::inv_M, f_.text(B::ordine_M));
+        put(BoardField::Ven_F, qadd(q(BoardField::Ven_F), order));
+        f_.setText(BoardField::inv_M, f_.text(BoardField::ordine_M));
         startTrip(kWarehouse);
         bookOrder(kWarehouse);
-        f_.setText(B::ordine_M, "0");
+        f_.setText(BoardField::ordine_M, "0");
     }
 
     void demand() {
-        if (f_.text(D::TipoVendite) == "casuali") random::reseedFromClock();
+        if (f_.text(ParamField::TipoVendite) == "casuali") random::reseedFromClock();
         for (const Shop& s : kSales) {
             // A negative maximum gives no demand; the draw still advances the sequence.
-            const std::int64_t range = static_cast<std::int64_t>(q(D::venditemax)) + 1;
+            const std::int64_t range = static_cast<std::int64_t>(q(ParamField::venditemax)) + 1;
             const std::uint32_t drawn = random::draw(range < 0 ? 0u : static_cast<std::uint32_t>(range));
             put(s.demand, static_cast<Quantity>(drawn));
         }
@@ -188,32 +188,32 @@ private:
     }
 
     // account := nearest(account + pieces x price), the product formed first.
-    void bookSale(B account, Quantity pieces, D price) {
+    void bookSale(BoardField account, Quantity pieces, ParamField price) {
         const Money old = m(account);
         const double amount = fp::mul(static_cast<double>(pieces), countAsNumber(m(price)));
         putMoney(account, nearestCount(fp::add(countAsNumber(old), amount)));
     }
 
-    Money sum(std::initializer_list<B> accounts) const {
+    Money sum(std::initializer_list<BoardField> accounts) const {
         Money total = 0;
-        for (B a : accounts) total = madd(total, m(a));
+        for (BoardField a : accounts) total = madd(total, m(a));
         return total;
     }
 
     void stockAndSalesTotals() {
-        put(B::Pos_TN, qadd(plus(B::Pos_N1, B::Pos_N2), q(B::Pos_N3)));
-        f_.setText(B::Ven_TN, "0");
+        put(BoardField::Pos_TN, qadd(plus(BoardField::Pos_N1, BoardField::Pos_N2), q(BoardField::Pos_N3)));
+        f_.setText(BoardField::Ven_TN, "0");
         for (std::size_t i = 0; i < kSales.size(); ++i) {
             const Quantity pieces = sold(i);
-            put(B::Ven_TN, qadd(q(B::Ven_TN), pieces));
+            put(BoardField::Ven_TN, qadd(q(BoardField::Ven_TN), pieces));
         }
     }
 
     void revenueAndPurchases() {
-        for (std::size_t i = 0; i < kSales.size(); ++i) bookSale(kSales[i].revenue, sold(i), D::R_pezzo);
-        putMoney(B::Ric_TN, sum({B::Ric_N1, B::Ric_N2, B::Ric_N3}));
-        for (std::size_t i = 0; i < kSales.size(); ++i) bookSale(kSales[i].purchase, sold(i), D::C_pezzo_N);
-        putMoney(B::Acq_TN, sum({B::Acq_N1, B::Acq_N2, B::Acq_N3}));
+        for (std::size_t i = 0; i < kSales.size(); ++i) bookSale(kSales[i].revenue, sold(i), ParamField::R_pezzo);
+        putMoney(BoardField::Ric_TN, sum({BoardField::Ric_N1, BoardField::Ric_N2, BoardField::Ric_N3}));
+        for (std::size_t i = 0; i < kSales.size(); ++i) bookSale(kSales[i].purchase, sold(i), ParamField::C_pezzo_N);
+        putMoney(BoardField::Acq_TN, sum({BoardField::Acq_N1, BoardField::Acq_N2, BoardField::Acq_N3}));
     }
 
     // cost := nearest((cost x 10000 + pieces x rate x value / anno) / 10000), on counts,
@@ -225,22 +225,22 @@ private:
             const Money value = m(h.value);
             const Quantity onTheWay = q(h.onTheWay);
             const Quantity stock = q(h.stock);
-            const Quantity days = q(D::anno);
+            const Quantity days = q(ParamField::anno);
             double add = fp::mul(static_cast<double>(qadd(onTheWay, stock)), countAsNumber(rate));
             add = fp::mul(add, countAsNumber(value));
             add = fp::div(add, static_cast<double>(days));
             const double total = fp::add(fp::mul(countAsNumber(old), 10000.0), add);
             putMoney(h.cost, nearestCount(fp::div(total, 10000.0)));
         }
-        putMoney(B::Mant_TN, sum({B::Mant_N1, B::Mant_N2, B::Mant_N3, B::Mant_M}));
+        putMoney(BoardField::Mant_TN, sum({BoardField::Mant_N1, BoardField::Mant_N2, BoardField::Mant_N3, BoardField::Mant_M}));
     }
 
     void profit() {
-        Money p = m(B::Ric_TN);
-        p = msub(p, m(B::Acq_TN));
-        p = msub(p, m(B::Ord_TN));
-        p = msub(p, m(B::Mant_TN));
-        f_.setText(B::Profitto, profitText(p));
+        Money p = m(BoardField::Ric_TN);
+        p = msub(p, m(BoardField::Acq_TN));
+        p = msub(p, m(BoardField::Ord_TN));
+        p = msub(p, m(BoardField::Mant_TN));
+        f_.setText(BoardField::Profitto, profitText(p));
     }
 
     void tripIndicators() {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "fields.hpp"
-#include "services.hpp"
+#include "core/fields.hpp"
+#include "core/services.hpp"
 
 namespace fornaval {
 

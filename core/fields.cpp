@@ -1,4 +1,4 @@
-#include "fields.hpp"
+#include "core/fields.hpp"
 
 namespace fornaval {
 
@@ -77,30 +77,30 @@ constexpr std::array<ParamFieldInfo, kParamCount> kParams = {{
 }};
 
 constexpr std::array<RouteInfo, kRouteCount> kRoutes = {{
-    {"Barra_M", "Veicolo_M", 14, 349, 8, B::Viaggio_M, B::gg_M, B::inv_M},
-    {"barra_N1", "Veicolo_N1", 5, 312, 503, B::viaggio_N, B::gg_N1, B::inv_N1},
-    {"barra_N2", "Veicolo_N2", 5, 312, 503, B::viaggio_N, B::gg_N2, B::inv_N2},
-    {"barra_N3", "Veicolo_N3", 5, 312, 503, B::viaggio_N, B::gg_N3, B::inv_N3},
+    {"Barra_M", "Veicolo_M", 14, 349, 8, BoardField::Viaggio_M, BoardField::gg_M, BoardField::inv_M},
+    {"barra_N1", "Veicolo_N1", 5, 312, 503, BoardField::viaggio_N, BoardField::gg_N1, BoardField::inv_N1},
+    {"barra_N2", "Veicolo_N2", 5, 312, 503, BoardField::viaggio_N, BoardField::gg_N2, BoardField::inv_N2},
+    {"barra_N3", "Veicolo_N3", 5, 312, 503, BoardField::viaggio_N, BoardField::gg_N3, BoardField::inv_N3},
 }};
 
 constexpr std::array<std::string_view, kFlagCount> kFlagNames = {"Suggerimento_IMG", "conferma"};
 
 }  // namespace
 
-const BoardFieldInfo& info(B f) { return kBoard[idx(f)]; }
-const ParamFieldInfo& info(D f) { return kParams[idx(f)]; }
+const BoardFieldInfo& info(BoardField f) { return kBoard[idx(f)]; }
+const ParamFieldInfo& info(ParamField f) { return kParams[idx(f)]; }
 const RouteInfo& info(Route r) { return kRoutes[idx(r)]; }
 std::string_view name(Flag f) { return kFlagNames[idx(f)]; }
 
-std::optional<B> boardFieldByName(std::string_view name) {
+std::optional<BoardField> boardFieldByName(std::string_view name) {
     for (std::size_t i = 0; i < kBoardCount; ++i)
-        if (kBoard[i].name == name) return static_cast<B>(i);
+        if (kBoard[i].name == name) return static_cast<BoardField>(i);
     return std::nullopt;
 }
 
-std::optional<D> paramFieldByName(std::string_view name) {
+std::optional<ParamField> paramFieldByName(std::string_view name) {
     for (std::size_t i = 0; i < kParamCount; ++i)
-        if (kParams[i].name == name) return static_cast<D>(i);
+        if (kParams[i].name == name) return static_cast<ParamField>(i);
     return std::nullopt;
 }
 
@@ -111,8 +111,8 @@ MemoryFields::MemoryFields() {
     flags_[idx(Flag::conferma)] = true;
 }
 
-void MemoryFields::setText(B f, std::string_view t) { board_[idx(f)].assign(t); }
-void MemoryFields::setText(D f, std::string_view t) { params_[idx(f)].assign(t); }
+void MemoryFields::setText(BoardField f, std::string_view t) { board_[idx(f)].assign(t); }
+void MemoryFields::setText(ParamField f, std::string_view t) { params_[idx(f)].assign(t); }
 
 void MemoryFields::setBarPosition(Route r, int position) {
     bars_[idx(r)] = clampBarPosition(position, info(r).barMax);

@@ -13,7 +13,7 @@
 namespace fornaval {
 
 // Text fields of the board window (MenuGEN).
-enum class B : std::uint8_t {
+enum class BoardField : std::uint8_t {
     giorno, Profitto, Ven_F, Qm_M, Qm_N,
     Viaggio_M, viaggio_N,
     Pos_M, Pos_N1, Pos_N2, Pos_N3,
@@ -31,7 +31,7 @@ enum class B : std::uint8_t {
 };
 
 // Text fields of the parameter window (Dati).
-enum class D : std::uint8_t {
+enum class ParamField : std::uint8_t {
     durata, R_pezzo, anno, venditemax, TipoVendite,
     C_ordine_M, C_pezzo_M, C_scorte_M,
     C_ordine_N, C_pezzo_N, C_scorte_N,
@@ -52,13 +52,13 @@ enum class Flag : std::uint8_t {
     count
 };
 
-inline constexpr std::size_t kBoardCount = static_cast<std::size_t>(B::count);
-inline constexpr std::size_t kParamCount = static_cast<std::size_t>(D::count);
+inline constexpr std::size_t kBoardCount = static_cast<std::size_t>(BoardField::count);
+inline constexpr std::size_t kParamCount = static_cast<std::size_t>(ParamField::count);
 inline constexpr std::size_t kRouteCount = static_cast<std::size_t>(Route::count);
 inline constexpr std::size_t kFlagCount = static_cast<std::size_t>(Flag::count);
 
-constexpr std::size_t idx(B f) { return static_cast<std::size_t>(f); }
-constexpr std::size_t idx(D f) { return static_cast<std::size_t>(f); }
+constexpr std::size_t idx(BoardField f) { return static_cast<std::size_t>(f); }
+constexpr std::size_t idx(ParamField f) { return static_cast<std::size_t>(f); }
 constexpr std::size_t idx(Route r) { return static_cast<std::size_t>(r); }
 constexpr std::size_t idx(Flag f) { return static_cast<std::size_t>(f); }
 
@@ -79,27 +79,27 @@ struct RouteInfo {
     int barMax;
     int barWidth;   // design pixels
     int offset;     // left edge of the bar and of the truck at position 0
-    B trip, daysLeft, onTheWay;
+    BoardField trip, daysLeft, onTheWay;
 };
 
 inline constexpr int kTruckWidth = 50;
 
-const BoardFieldInfo& info(B f);
-const ParamFieldInfo& info(D f);
+const BoardFieldInfo& info(BoardField f);
+const ParamFieldInfo& info(ParamField f);
 const RouteInfo& info(Route r);
 std::string_view name(Flag f);
 
-std::optional<B> boardFieldByName(std::string_view name);
-std::optional<D> paramFieldByName(std::string_view name);
+std::optional<BoardField> boardFieldByName(std::string_view name);
+std::optional<ParamField> paramFieldByName(std::string_view name);
 
 class Fields {
 public:
     virtual ~Fields() = default;
 
-    virtual std::string text(B f) const = 0;
-    virtual void setText(B f, std::string_view text) = 0;
-    virtual std::string text(D f) const = 0;
-    virtual void setText(D f, std::string_view text) = 0;
+    virtual std::string text(BoardField f) const = 0;
+    virtual void setText(BoardField f, std::string_view text) = 0;
+    virtual std::string text(ParamField f) const = 0;
+    virtual void setText(ParamField f, std::string_view text) = 0;
 
     // A position outside 0..maximum is held, and read back, as the nearest end.
     virtual int barPosition(Route r) const = 0;
@@ -119,10 +119,10 @@ class MemoryFields final : public Fields {
 public:
     MemoryFields();
 
-    std::string text(B f) const override { return board_[idx(f)]; }
-    void setText(B f, std::string_view t) override;
-    std::string text(D f) const override { return params_[idx(f)]; }
-    void setText(D f, std::string_view t) override;
+    std::string text(BoardField f) const override { return board_[idx(f)]; }
+    void setText(BoardField f, std::string_view t) override;
+    std::string text(ParamField f) const override { return params_[idx(f)]; }
+    void setText(ParamField f, std::string_view t) override;
 
     int barPosition(Route r) const override { return bars_[idx(r)]; }
     void setBarPosition(Route r, int position) override;

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "arith.hpp"
+#include "core/arith.hpp"
 
 // Text forms of the two kinds of value that the fields hold.
 namespace fornaval {

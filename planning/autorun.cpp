@@ -1,13 +1,13 @@
-#include "arith.hpp"
-#include "daystep.hpp"
-#include "planning.hpp"
-#include "value.hpp"
+#include "core/arith.hpp"
+#include "core/daystep.hpp"
+#include "planning/planning.hpp"
+#include "core/value.hpp"
 
 namespace fornaval {
 
 void automaticRun(Fields& f, Services& services) {
-    const Quantity day = toQuantity(f.text(B::giorno));
-    const Quantity length = toQuantity(f.text(D::durata));
+    const Quantity day = toQuantity(f.text(BoardField::giorno));
+    const Quantity length = toQuantity(f.text(ParamField::durata));
     if (qadd(day, 1) > length) return;
     // The number of turns is fixed now: whatever happens between the turns (another day
     // step, a new simulation) does not change it.

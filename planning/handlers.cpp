@@ -1,13 +1,13 @@
-#include "handlers.hpp"
+#include "planning/handlers.hpp"
 
 #include <exception>
 #include <initializer_list>
 #include <utility>
 
-#include "daystep.hpp"
-#include "error.hpp"
-#include "planning.hpp"
-#include "value.hpp"
+#include "core/daystep.hpp"
+#include "core/error.hpp"
+#include "planning/planning.hpp"
+#include "core/value.hpp"
 
 namespace fornaval {
 
@@ -42,20 +42,20 @@ void Handlers::calcoloKeyPress(char32_t key) {
 }
 
 void Handlers::NuovaClick() {
-    const auto zero = [this](std::initializer_list<B> fields) {
-        for (B b : fields) f_.setText(b, "0");
+    const auto zero = [this](std::initializer_list<BoardField> fields) {
+        for (BoardField b : fields) f_.setText(b, "0");
     };
-    const auto copy = [this](std::initializer_list<std::pair<D, B>> fields) {
+    const auto copy = [this](std::initializer_list<std::pair<ParamField, BoardField>> fields) {
         for (const auto& [from, to] : fields) f_.setText(to, f_.text(from));
     };
-    zero({B::Ven_F, B::giorno, B::Profitto, B::ordine_M, B::ordine_N1, B::ordine_N2, B::ordine_N3,
-          B::inv_M, B::inv_N1, B::inv_N2, B::inv_N3, B::gg_M, B::gg_N1, B::gg_N2, B::gg_N3});
-    copy({{D::Viaggio_M, B::Viaggio_M}, {D::viaggio_N, B::viaggio_N}, {D::Pos_M, B::Pos_M}});
-    zero({B::Ord_M, B::Mant_M});
-    copy({{D::Pos_N1, B::Pos_N1}, {D::Pos_N2, B::Pos_N2}, {D::Pos_N3, B::Pos_N3}});
-    zero({B::Ven_N1, B::Ven_N2, B::Ven_N3, B::Ric_N1, B::Ric_N2, B::Ric_N3, B::Acq_N1, B::Acq_N2,
-          B::Acq_N3, B::Ord_N1, B::Ord_N2, B::Ord_N3, B::Mant_N1, B::Mant_N2, B::Mant_N3,
-          B::Pos_TN, B::Ven_TN, B::Ric_TN, B::Acq_TN, B::Ord_TN, B::Mant_TN});
+    zero({BoardField::Ven_F, BoardField::giorno, BoardField::Profitto, BoardField::ordine_M, BoardField::ordine_N1, BoardField::ordine_N2, BoardField::ordine_N3,
+          BoardField::inv_M, BoardField::inv_N1, BoardField::inv_N2, BoardField::inv_N3, BoardField::gg_M, BoardField::gg_N1, BoardField::gg_N2, BoardField::gg_N3});
+    copy({{ParamField::Viaggio_M, BoardField::Viaggio_M}, {ParamField::viaggio_N, BoardField::viaggio_N}, {ParamField::Pos_M, BoardField::Pos_M}});
+    zero({BoardField::Ord_M, BoardField::Mant_M});
+    copy({{ParamField::Pos_N1, BoardField::Pos_N1}, {ParamField::Pos_N2, BoardField::Pos_N2}, {ParamField::Pos_N3, BoardField::Pos_N3}});
+    zero({BoardField::Ven_N1, BoardField::Ven_N2, BoardField::Ven_N3, BoardField::Ric_N1, BoardField::Ric_N2, BoardField::Ric_N3, BoardField::Acq_N1, BoardField::Acq_N2,
+          BoardField::Acq_N3, BoardField::Ord_N1, BoardField::Ord_N2, BoardField::Ord_N3, BoardField::Mant_N1, BoardField::Mant_N2, BoardField::Mant_N3,
+          BoardField::Pos_TN, BoardField::Ven_TN, BoardField::Ric_TN, BoardField::Acq_TN, BoardField::Ord_TN, BoardField::Mant_TN});
     // The trucks stay where they stand until the next day step places them.
     for (Route r : {Route::M, Route::N1, Route::N2, Route::N3}) f_.setBarPosition(r, 0);
     f_.setVisible(Flag::Suggerimento_IMG, false);

@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "fields.hpp"
-#include "services.hpp"
+#include "core/fields.hpp"
+#include "core/services.hpp"
 
 namespace fornaval {
 

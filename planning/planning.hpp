@@ -1,7 +1,7 @@
 #pragma once
 
-#include "fields.hpp"
-#include "services.hpp"
+#include "core/fields.hpp"
+#include "core/services.hpp"
 
 // The planning aids. Each function throws fornaval::Error and leaves the writes made
 // before the failure; the event entry points in handlers.hpp catch and show it.

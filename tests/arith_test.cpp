@@ -6,9 +6,9 @@
 #include <limits>
 #include <string>
 
-#include "arith.hpp"
-#include "random.hpp"
-#include "value.hpp"
+#include "core/arith.hpp"
+#include "core/random.hpp"
+#include "core/value.hpp"
 
 using namespace fornaval;
 

@@ -7,11 +7,11 @@
 #include <utility>
 #include <vector>
 
-#include "error.hpp"
-#include "fields.hpp"
-#include "random.hpp"
-#include "services.hpp"
-#include "value.hpp"
+#include "core/error.hpp"
+#include "core/fields.hpp"
+#include "core/random.hpp"
+#include "core/services.hpp"
+#include "core/value.hpp"
 
 namespace fornaval::test {
 
@@ -39,23 +39,23 @@ public:
 struct Board {
     Board() {
         setDecimalMark(',');
-        set({{B::Pos_M, "120"}, {B::Ven_F, "180"}, {B::Qm_M, "218"}, {B::Qm_N, "14"}});
+        set({{BoardField::Pos_M, "120"}, {BoardField::Ven_F, "180"}, {BoardField::Qm_M, "218"}, {BoardField::Qm_N, "14"}});
     }
 
-    void set(std::initializer_list<std::pair<B, const char*>> texts) {
+    void set(std::initializer_list<std::pair<BoardField, const char*>> texts) {
         for (const auto& [field, text] : texts) fields.setText(field, text);
     }
-    void set(std::initializer_list<std::pair<D, const char*>> texts) {
+    void set(std::initializer_list<std::pair<ParamField, const char*>> texts) {
         for (const auto& [field, text] : texts) fields.setText(field, text);
     }
-    std::string operator[](B b) const { return fields.text(b); }
-    std::string operator[](D d) const { return fields.text(d); }
+    std::string operator[](BoardField b) const { return fields.text(b); }
+    std::string operator[](ParamField d) const { return fields.text(d); }
 
     // Every text, bar and truck, to compare whole states.
     std::vector<std::string> snapshot() const {
         std::vector<std::string> all;
-        for (std::size_t i = 0; i < kBoardCount; ++i) all.push_back(fields.text(static_cast<B>(i)));
-        for (std::size_t i = 0; i < kParamCount; ++i) all.push_back(fields.text(static_cast<D>(i)));
+        for (std::size_t i = 0; i < kBoardCount; ++i) all.push_back(fields.text(static_cast<BoardField>(i)));
+        for (std::size_t i = 0; i < kParamCount; ++i) all.push_back(fields.text(static_cast<ParamField>(i)));
         for (Route r : {Route::M, Route::N1, Route::N2, Route::N3}) {
             all.push_back(std::to_string(fields.barPosition(r)));
             all.push_back(std::to_string(fields.truckLeft(r)));

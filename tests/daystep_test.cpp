@@ -4,7 +4,7 @@
 #include <string>
 
 #include "board.hpp"
-#include "daystep.hpp"
+#include "core/daystep.hpp"
 
 using namespace fornaval;
 using fornaval::test::Board;
@@ -19,18 +19,18 @@ protected:
     std::string failingStep() {
         return errorOf([this] { step(); });
     }
-    void noDemand() { b.set({{D::venditemax, "0"}}); }
+    void noDemand() { b.set({{ParamField::venditemax, "0"}}); }
 
     Board b;
 };
 
 TEST_F(DayStepTest, LastDayThenRefusal) {
-    b.set({{B::giorno, "199"}});
+    b.set({{BoardField::giorno, "199"}});
     step();
-    EXPECT_EQ(b[B::giorno], "200");
+    EXPECT_EQ(b[BoardField::giorno], "200");
     EXPECT_TRUE(b.services.messages.empty());
 
-    b.set({{B::ordine_N1, "5"}});
+    b.set({{BoardField::ordine_N1, "5"}});
     const auto before = b.snapshot();
     const std::uint32_t seed = random::seed();
     step();
@@ -41,81 +41,81 @@ TEST_F(DayStepTest, LastDayThenRefusal) {
 
 TEST_F(DayStepTest, ShortWarehouseServesShopsInTurn) {
     noDemand();
-    b.set({{B::Pos_M, "10"}, {B::ordine_N1, "6"}, {B::ordine_N2, "6"}, {B::ordine_N3, "6"}});
+    b.set({{BoardField::Pos_M, "10"}, {BoardField::ordine_N1, "6"}, {BoardField::ordine_N2, "6"}, {BoardField::ordine_N3, "6"}});
     step();
-    EXPECT_EQ(b[B::Pos_M], "0");
-    EXPECT_EQ(b[B::inv_N1], "6");
-    EXPECT_EQ(b[B::gg_N1], "4");
-    EXPECT_EQ(b[B::inv_N2], "4");
-    EXPECT_EQ(b[B::gg_N2], "4");
-    EXPECT_EQ(b[B::inv_N3], "0");
-    EXPECT_EQ(b[B::gg_N3], "0");
-    EXPECT_EQ(b[B::Ord_N1], "2,5");
-    EXPECT_EQ(b[B::Ord_N2], "2,5");
-    EXPECT_EQ(b[B::Ord_N3], "0");
-    for (B order : {B::ordine_N1, B::ordine_N2, B::ordine_N3}) EXPECT_EQ(b[order], "0");
-    EXPECT_EQ(b[B::Ord_TN], "5");
+    EXPECT_EQ(b[BoardField::Pos_M], "0");
+    EXPECT_EQ(b[BoardField::inv_N1], "6");
+    EXPECT_EQ(b[BoardField::gg_N1], "4");
+    EXPECT_EQ(b[BoardField::inv_N2], "4");
+    EXPECT_EQ(b[BoardField::gg_N2], "4");
+    EXPECT_EQ(b[BoardField::inv_N3], "0");
+    EXPECT_EQ(b[BoardField::gg_N3], "0");
+    EXPECT_EQ(b[BoardField::Ord_N1], "2,5");
+    EXPECT_EQ(b[BoardField::Ord_N2], "2,5");
+    EXPECT_EQ(b[BoardField::Ord_N3], "0");
+    for (BoardField order : {BoardField::ordine_N1, BoardField::ordine_N2, BoardField::ordine_N3}) EXPECT_EQ(b[order], "0");
+    EXPECT_EQ(b[BoardField::Ord_TN], "5");
 }
 
 TEST_F(DayStepTest, OrderThatEmptiesTheWarehouseShipsInFull) {
     noDemand();
-    b.set({{B::Pos_M, "6"}, {B::ordine_N1, "06"}});
+    b.set({{BoardField::Pos_M, "6"}, {BoardField::ordine_N1, "06"}});
     step();
-    EXPECT_EQ(b[B::Pos_M], "0");
-    EXPECT_EQ(b[B::inv_N1], "6");  // re-formatted, unlike an order the warehouse covers
-    EXPECT_EQ(b[B::gg_N1], "4");
-    EXPECT_EQ(b[B::Ord_N1], "2,5");
+    EXPECT_EQ(b[BoardField::Pos_M], "0");
+    EXPECT_EQ(b[BoardField::inv_N1], "6");  // re-formatted, unlike an order the warehouse covers
+    EXPECT_EQ(b[BoardField::gg_N1], "4");
+    EXPECT_EQ(b[BoardField::Ord_N1], "2,5");
 }
 
 TEST_F(DayStepTest, OrderTextIsShippedAsTypedAndArrivesAfterTheTrip) {
     noDemand();
-    b.set({{B::ordine_N1, "007"}});
+    b.set({{BoardField::ordine_N1, "007"}});
     step();
-    EXPECT_EQ(b[B::inv_N1], "007");
-    EXPECT_EQ(b[B::Pos_M], "113");
+    EXPECT_EQ(b[BoardField::inv_N1], "007");
+    EXPECT_EQ(b[BoardField::Pos_M], "113");
     for (int day = 2; day <= 4; ++day) step();
-    EXPECT_EQ(b[B::gg_N1], "1");
-    EXPECT_EQ(b[B::Pos_N1], "20");
+    EXPECT_EQ(b[BoardField::gg_N1], "1");
+    EXPECT_EQ(b[BoardField::Pos_N1], "20");
     step();
-    EXPECT_EQ(b[B::Pos_N1], "27");
-    EXPECT_EQ(b[B::inv_N1], "0");
-    EXPECT_EQ(b[B::gg_N1], "0");
+    EXPECT_EQ(b[BoardField::Pos_N1], "27");
+    EXPECT_EQ(b[BoardField::inv_N1], "0");
+    EXPECT_EQ(b[BoardField::gg_N1], "0");
 }
 
 TEST_F(DayStepTest, NegativeOrdersStayAndCostNothing) {
     noDemand();
-    b.set({{B::ordine_N1, "-3"}, {B::ordine_M, "-1"}});
+    b.set({{BoardField::ordine_N1, "-3"}, {BoardField::ordine_M, "-1"}});
     step();
-    EXPECT_EQ(b[B::ordine_N1], "-3");
-    EXPECT_EQ(b[B::ordine_M], "-1");
-    EXPECT_EQ(b[B::Pos_M], "120");
-    EXPECT_EQ(b[B::Ven_F], "180");
-    EXPECT_EQ(b[B::Ord_TN], "0");
+    EXPECT_EQ(b[BoardField::ordine_N1], "-3");
+    EXPECT_EQ(b[BoardField::ordine_M], "-1");
+    EXPECT_EQ(b[BoardField::Pos_M], "120");
+    EXPECT_EQ(b[BoardField::Ven_F], "180");
+    EXPECT_EQ(b[BoardField::Ord_TN], "0");
 }
 
 TEST_F(DayStepTest, ArrivalsComeBeforeDispatches) {
     noDemand();
-    b.set({{B::gg_M, "1"}, {B::inv_M, "100"}, {B::Pos_M, "0"}, {B::ordine_N1, "30"}});
+    b.set({{BoardField::gg_M, "1"}, {BoardField::inv_M, "100"}, {BoardField::Pos_M, "0"}, {BoardField::ordine_N1, "30"}});
     step();
-    EXPECT_EQ(b[B::Pos_M], "70");
-    EXPECT_EQ(b[B::inv_N1], "30");
-    EXPECT_EQ(b[B::inv_M], "0");
-    EXPECT_EQ(b[B::gg_M], "0");
+    EXPECT_EQ(b[BoardField::Pos_M], "70");
+    EXPECT_EQ(b[BoardField::inv_N1], "30");
+    EXPECT_EQ(b[BoardField::inv_M], "0");
+    EXPECT_EQ(b[BoardField::gg_M], "0");
 }
 
 TEST_F(DayStepTest, NewShipmentReplacesTheOneOnTheWay) {
     noDemand();
-    b.set({{B::inv_N1, "9"}, {B::gg_N1, "3"}, {B::ordine_N1, "14"},
-           {B::inv_M, "50"}, {B::gg_M, "5"}, {B::Ven_F, "230"}, {B::ordine_M, "218"}});
+    b.set({{BoardField::inv_N1, "9"}, {BoardField::gg_N1, "3"}, {BoardField::ordine_N1, "14"},
+           {BoardField::inv_M, "50"}, {BoardField::gg_M, "5"}, {BoardField::Ven_F, "230"}, {BoardField::ordine_M, "218"}});
     step();
-    EXPECT_EQ(b[B::inv_N1], "14");
-    EXPECT_EQ(b[B::gg_N1], "4");
-    EXPECT_EQ(b[B::inv_M], "218");
-    EXPECT_EQ(b[B::gg_M], "13");
-    EXPECT_EQ(b[B::Ven_F], "448");
-    EXPECT_EQ(b[B::Ord_M], "160");
+    EXPECT_EQ(b[BoardField::inv_N1], "14");
+    EXPECT_EQ(b[BoardField::gg_N1], "4");
+    EXPECT_EQ(b[BoardField::inv_M], "218");
+    EXPECT_EQ(b[BoardField::gg_M], "13");
+    EXPECT_EQ(b[BoardField::Ven_F], "448");
+    EXPECT_EQ(b[BoardField::Ord_M], "160");
     for (int day = 2; day <= 5; ++day) step();
-    EXPECT_EQ(b[B::Pos_N1], "34");  // the 9 pieces never arrive
+    EXPECT_EQ(b[BoardField::Pos_N1], "34");  // the 9 pieces never arrive
 }
 
 TEST_F(DayStepTest, SalesLimitedByStock) {
@@ -136,40 +136,40 @@ TEST_F(DayStepTest, SalesLimitedByStock) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stock);
         Board board;
-        board.set({{B::Pos_N1, c.stock}, {B::Pos_N2, "0"}, {B::Pos_N3, "0"}});
+        board.set({{BoardField::Pos_N1, c.stock}, {BoardField::Pos_N2, "0"}, {BoardField::Pos_N3, "0"}});
         seedGiving({c.demand, 0, 0}, 5);
         dayStep(board.fields, board.services);
-        EXPECT_EQ(board[B::Pos_N1], c.stockAfter);
-        EXPECT_EQ(board[B::Ven_N1], std::to_string(c.demand));
-        EXPECT_EQ(board[B::Ric_N1], c.revenue);
-        EXPECT_EQ(board[B::Acq_N1], c.purchase);
-        EXPECT_EQ(board[B::Ven_TN], c.soldTotal);
-        EXPECT_EQ(board[B::Ric_TN], c.revenue);
-        EXPECT_EQ(board[B::Pos_TN], c.stockAfter);
+        EXPECT_EQ(board[BoardField::Pos_N1], c.stockAfter);
+        EXPECT_EQ(board[BoardField::Ven_N1], std::to_string(c.demand));
+        EXPECT_EQ(board[BoardField::Ric_N1], c.revenue);
+        EXPECT_EQ(board[BoardField::Acq_N1], c.purchase);
+        EXPECT_EQ(board[BoardField::Ven_TN], c.soldTotal);
+        EXPECT_EQ(board[BoardField::Ric_TN], c.revenue);
+        EXPECT_EQ(board[BoardField::Pos_TN], c.stockAfter);
     }
 }
 
 TEST_F(DayStepTest, HoldingCostsRoundEveryDay) {
     noDemand();
-    b.set({{B::Pos_N1, "18"}, {B::Pos_N2, "0"}, {B::inv_N2, "20"}, {B::gg_N2, "3"}, {B::Pos_N3, "0"}});
+    b.set({{BoardField::Pos_N1, "18"}, {BoardField::Pos_N2, "0"}, {BoardField::inv_N2, "20"}, {BoardField::gg_N2, "3"}, {BoardField::Pos_N3, "0"}});
     step();
-    EXPECT_EQ(b[B::Mant_N1], "0,863");
-    EXPECT_EQ(b[B::Mant_N2], "0,9589");
-    EXPECT_EQ(b[B::Mant_N3], "0");
-    EXPECT_EQ(b[B::Mant_M], "4,8329");
-    EXPECT_EQ(b[B::Mant_TN], "6,6548");
-    EXPECT_EQ(b[B::Profitto], "-6,65");
+    EXPECT_EQ(b[BoardField::Mant_N1], "0,863");
+    EXPECT_EQ(b[BoardField::Mant_N2], "0,9589");
+    EXPECT_EQ(b[BoardField::Mant_N3], "0");
+    EXPECT_EQ(b[BoardField::Mant_M], "4,8329");
+    EXPECT_EQ(b[BoardField::Mant_TN], "6,6548");
+    EXPECT_EQ(b[BoardField::Profitto], "-6,65");
     step();
-    EXPECT_EQ(b[B::Mant_N1], "1,726");
+    EXPECT_EQ(b[BoardField::Mant_N1], "1,726");
 }
 
 TEST_F(DayStepTest, RevenueAtACentBelowAHundred) {
-    b.set({{D::R_pezzo, "99,99"}, {D::venditemax, "1"}});
+    b.set({{ParamField::R_pezzo, "99,99"}, {ParamField::venditemax, "1"}});
     seedGiving({1, 1, 1}, 2);
     step();
-    for (B revenue : {B::Ric_N1, B::Ric_N2, B::Ric_N3}) EXPECT_EQ(b[revenue], "99,99");
-    EXPECT_EQ(b[B::Ric_TN], "299,97");
-    EXPECT_EQ(b[B::Acq_TN], "210");
+    for (BoardField revenue : {BoardField::Ric_N1, BoardField::Ric_N2, BoardField::Ric_N3}) EXPECT_EQ(b[revenue], "99,99");
+    EXPECT_EQ(b[BoardField::Ric_TN], "299,97");
+    EXPECT_EQ(b[BoardField::Acq_TN], "210");
 }
 
 TEST_F(DayStepTest, ZeroDaysAYearStopsBeforeTheHoldingCosts) {
@@ -179,23 +179,23 @@ TEST_F(DayStepTest, ZeroDaysAYearStopsBeforeTheHoldingCosts) {
     };
     for (const auto& [stock, message] : cases) {
         Board board;
-        board.set({{D::anno, "0"}, {D::venditemax, "0"}});
-        board.set({{B::Pos_N1, stock}, {B::Ord_M, "160"}, {B::ordine_N2, "5"}});
+        board.set({{ParamField::anno, "0"}, {ParamField::venditemax, "0"}});
+        board.set({{BoardField::Pos_N1, stock}, {BoardField::Ord_M, "160"}, {BoardField::ordine_N2, "5"}});
         EXPECT_EQ(errorOf([&] { dayStep(board.fields, board.services); }), message);
-        EXPECT_EQ(board[B::giorno], "1");
-        EXPECT_EQ(board[B::inv_N2], "5");
-        EXPECT_EQ(board[B::Pos_TN], std::to_string(std::stoi(stock) + 40));
-        EXPECT_EQ(board[B::Ord_TN], "162,5");
-        EXPECT_EQ(board[B::Mant_N1], "0");
-        EXPECT_EQ(board[B::Mant_M], "0");
-        EXPECT_EQ(board[B::Profitto], "#####,##");
+        EXPECT_EQ(board[BoardField::giorno], "1");
+        EXPECT_EQ(board[BoardField::inv_N2], "5");
+        EXPECT_EQ(board[BoardField::Pos_TN], std::to_string(std::stoi(stock) + 40));
+        EXPECT_EQ(board[BoardField::Ord_TN], "162,5");
+        EXPECT_EQ(board[BoardField::Mant_N1], "0");
+        EXPECT_EQ(board[BoardField::Mant_M], "0");
+        EXPECT_EQ(board[BoardField::Profitto], "#####,##");
         EXPECT_EQ(board.fields.barPosition(Route::N2), 0);
     }
 }
 
 TEST_F(DayStepTest, TrucksFollowTheShopTrip) {
     noDemand();
-    b.set({{B::ordine_N1, "10"}});
+    b.set({{BoardField::ordine_N1, "10"}});
     const std::array<std::pair<int, int>, 5> course = {{{2, 607}, {3, 659}, {4, 711}, {5, 763}, {0, 503}}};
     for (const auto& [position, left] : course) {
         step();
@@ -207,7 +207,7 @@ TEST_F(DayStepTest, TrucksFollowTheShopTrip) {
 
 TEST_F(DayStepTest, TruckFollowsTheWarehouseTrip) {
     noDemand();
-    b.set({{B::ordine_M, "50"}});
+    b.set({{BoardField::ordine_M, "50"}});
     for (int position = 2; position <= 14; ++position) {
         step();
         EXPECT_EQ(b.fields.barPosition(Route::M), position);
@@ -216,12 +216,12 @@ TEST_F(DayStepTest, TruckFollowsTheWarehouseTrip) {
     step();
     EXPECT_EQ(b.fields.barPosition(Route::M), 0);
     EXPECT_EQ(b.fields.truckLeft(Route::M), 8);
-    EXPECT_EQ(b[B::Pos_M], "170");
+    EXPECT_EQ(b[BoardField::Pos_M], "170");
 }
 
 TEST_F(DayStepTest, TripTimesOtherThanTheBarRange) {
     noDemand();
-    b.set({{B::Viaggio_M, "20"}, {B::viaggio_N, "3"}, {B::ordine_M, "50"}, {B::ordine_N3, "5"}});
+    b.set({{BoardField::Viaggio_M, "20"}, {BoardField::viaggio_N, "3"}, {BoardField::ordine_M, "50"}, {BoardField::ordine_N3, "5"}});
     step();
     EXPECT_EQ(b.fields.truckLeft(Route::M), 2 * 14 + 8);
     EXPECT_EQ(b.fields.barPosition(Route::N3), 2);
@@ -234,22 +234,22 @@ TEST_F(DayStepTest, TripTimesOtherThanTheBarRange) {
     EXPECT_EQ(b.fields.truckLeft(Route::M), 204);
     step();
     EXPECT_EQ(b.fields.truckLeft(Route::M), 8);
-    EXPECT_EQ(b[B::Pos_M], "165");
+    EXPECT_EQ(b[BoardField::Pos_M], "165");
 }
 
 TEST_F(DayStepTest, ShortTripsArriveOnTheDayOfDispatch) {
     for (const char* trip : {"1", "0", "-3"}) {
         SCOPED_TRACE(trip);
         Board board;
-        board.set({{D::venditemax, "0"}});
-        board.set({{B::viaggio_N, trip}, {B::Viaggio_M, trip}, {B::ordine_N1, "5"}, {B::ordine_M, "50"}});
+        board.set({{ParamField::venditemax, "0"}});
+        board.set({{BoardField::viaggio_N, trip}, {BoardField::Viaggio_M, trip}, {BoardField::ordine_N1, "5"}, {BoardField::ordine_M, "50"}});
         dayStep(board.fields, board.services);
-        EXPECT_EQ(board[B::Pos_N1], "25");
-        EXPECT_EQ(board[B::Pos_M], "165");
-        EXPECT_EQ(board[B::Ven_F], "230");
-        for (B slot : {B::inv_N1, B::gg_N1, B::inv_M, B::gg_M}) EXPECT_EQ(board[slot], "0");
-        EXPECT_EQ(board[B::Ord_N1], "2,5");
-        EXPECT_EQ(board[B::Ord_M], "160");
+        EXPECT_EQ(board[BoardField::Pos_N1], "25");
+        EXPECT_EQ(board[BoardField::Pos_M], "165");
+        EXPECT_EQ(board[BoardField::Ven_F], "230");
+        for (BoardField slot : {BoardField::inv_N1, BoardField::gg_N1, BoardField::inv_M, BoardField::gg_M}) EXPECT_EQ(board[slot], "0");
+        EXPECT_EQ(board[BoardField::Ord_N1], "2,5");
+        EXPECT_EQ(board[BoardField::Ord_M], "160");
         EXPECT_EQ(board.fields.truckLeft(Route::N1), 503);
         EXPECT_EQ(board.fields.truckLeft(Route::M), 8);
     }
@@ -258,10 +258,10 @@ TEST_F(DayStepTest, ShortTripsArriveOnTheDayOfDispatch) {
 TEST_F(DayStepTest, NegativeMaximumDemandGivesNoDemand) {
     for (const char* maximum : {"-1", "-5", "-2147483648"}) {
         Board board;
-        board.set({{D::venditemax, maximum}});
+        board.set({{ParamField::venditemax, maximum}});
         random::setSeed(12345);
         dayStep(board.fields, board.services);
-        for (B demand : {B::Ven_N1, B::Ven_N2, B::Ven_N3}) EXPECT_EQ(board[demand], "0") << maximum;
+        for (BoardField demand : {BoardField::Ven_N1, BoardField::Ven_N2, BoardField::Ven_N3}) EXPECT_EQ(board[demand], "0") << maximum;
         random::setSeed(12345);
         for (int i = 0; i < 3; ++i) random::draw(0);
         const std::uint32_t afterThreeDraws = random::seed();
@@ -272,48 +272,48 @@ TEST_F(DayStepTest, NegativeMaximumDemandGivesNoDemand) {
 }
 
 TEST_F(DayStepTest, LargestMaximumDemandDrawsBelowItsRange) {
-    b.set({{D::venditemax, "2147483647"}});
+    b.set({{ParamField::venditemax, "2147483647"}});
     random::setSeed(7);
     step();
     random::setSeed(7);
-    EXPECT_EQ(b[B::Ven_N1], std::to_string(random::draw(2147483648u)));
+    EXPECT_EQ(b[BoardField::Ven_N1], std::to_string(random::draw(2147483648u)));
 }
 
 TEST_F(DayStepTest, BadShopOrderStopsAfterTheEarlierShops) {
     noDemand();
-    b.set({{B::ordine_N1, "10"}, {B::ordine_N2, "abc"}, {B::ordine_N3, "4"}});
+    b.set({{BoardField::ordine_N1, "10"}, {BoardField::ordine_N2, "abc"}, {BoardField::ordine_N3, "4"}});
     EXPECT_EQ(failingStep(), "''abc'' is not a valid integer value");
-    EXPECT_EQ(b[B::giorno], "1");
-    EXPECT_EQ(b[B::inv_N1], "10");
-    EXPECT_EQ(b[B::ordine_N1], "0");
-    EXPECT_EQ(b[B::Ord_N1], "2,5");
-    EXPECT_EQ(b[B::ordine_N2], "abc");
-    EXPECT_EQ(b[B::ordine_N3], "4");
-    EXPECT_EQ(b[B::Pos_M], "110");
-    EXPECT_EQ(b[B::Ord_TN], "0");
+    EXPECT_EQ(b[BoardField::giorno], "1");
+    EXPECT_EQ(b[BoardField::inv_N1], "10");
+    EXPECT_EQ(b[BoardField::ordine_N1], "0");
+    EXPECT_EQ(b[BoardField::Ord_N1], "2,5");
+    EXPECT_EQ(b[BoardField::ordine_N2], "abc");
+    EXPECT_EQ(b[BoardField::ordine_N3], "4");
+    EXPECT_EQ(b[BoardField::Pos_M], "110");
+    EXPECT_EQ(b[BoardField::Ord_TN], "0");
     EXPECT_EQ(b.fields.barPosition(Route::N1), 0);
     EXPECT_EQ(failingStep(), "''abc'' is not a valid integer value");
-    EXPECT_EQ(b[B::giorno], "2");
-    EXPECT_EQ(b[B::gg_N1], "3");
+    EXPECT_EQ(b[BoardField::giorno], "2");
+    EXPECT_EQ(b[BoardField::gg_N1], "3");
 }
 
 TEST_F(DayStepTest, BadTextsStopAtTheirFirstReading) {
     struct Case {
-        B field;
+        BoardField field;
         const char* text;
         const char* message;
-        B written;    // written before the failing reading
-        B untouched;  // would have been written after it
+        BoardField written;    // written before the failing reading
+        BoardField untouched;  // would have been written after it
     };
     const Case cases[] = {
-        {B::viaggio_N, "5,0", "''5,0'' is not a valid integer value", B::inv_N1, B::Ord_N1},
-        {B::Pos_N1, "20,5", "''20,5'' is not a valid integer value", B::Ven_N1, B::Pos_TN},
-        {B::Ric_N2, "1.5", "'1.5' is not a valid floating point value", B::Ven_TN, B::Ric_TN},
+        {BoardField::viaggio_N, "5,0", "''5,0'' is not a valid integer value", BoardField::inv_N1, BoardField::Ord_N1},
+        {BoardField::Pos_N1, "20,5", "''20,5'' is not a valid integer value", BoardField::Ven_N1, BoardField::Pos_TN},
+        {BoardField::Ric_N2, "1.5", "'1.5' is not a valid floating point value", BoardField::Ven_TN, BoardField::Ric_TN},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         Board board;
-        board.set({{B::ordine_N1, "3"}});
+        board.set({{BoardField::ordine_N1, "3"}});
         board.fields.setText(c.written, "keep");
         board.fields.setText(c.untouched, "keep");
         board.fields.setText(c.field, c.text);
@@ -323,7 +323,7 @@ TEST_F(DayStepTest, BadTextsStopAtTheirFirstReading) {
         EXPECT_EQ(board[c.untouched], "keep");
     }
 
-    b.set({{B::giorno, "x"}, {B::ordine_N1, "3"}});
+    b.set({{BoardField::giorno, "x"}, {BoardField::ordine_N1, "3"}});
     const auto before = b.snapshot();
     EXPECT_EQ(failingStep(), "''x'' is not a valid integer value");
     EXPECT_EQ(b.snapshot(), before);
@@ -331,15 +331,15 @@ TEST_F(DayStepTest, BadTextsStopAtTheirFirstReading) {
 
 TEST_F(DayStepTest, StocksAndAccountsNeverWrap) {
     noDemand();
-    b.set({{B::Pos_N1, "2147483647"}, {B::inv_N1, "1"}, {B::gg_N1, "1"}});
+    b.set({{BoardField::Pos_N1, "2147483647"}, {BoardField::inv_N1, "1"}, {BoardField::gg_N1, "1"}});
     EXPECT_EQ(failingStep(), "Arithmetic overflow");
-    EXPECT_EQ(b[B::Pos_N1], "2147483647");
+    EXPECT_EQ(b[BoardField::Pos_N1], "2147483647");
 
     Board factory;
-    factory.set({{B::Ven_F, "2147483600"}, {B::ordine_M, "100"}});
+    factory.set({{BoardField::Ven_F, "2147483600"}, {BoardField::ordine_M, "100"}});
     EXPECT_EQ(errorOf([&] { dayStep(factory.fields, factory.services); }), "Arithmetic overflow");
-    EXPECT_EQ(factory[B::Ven_F], "2147483600");
-    EXPECT_EQ(factory[B::ordine_M], "100");
+    EXPECT_EQ(factory[BoardField::Ven_F], "2147483600");
+    EXPECT_EQ(factory[BoardField::ordine_M], "100");
 }
 
 // After every day of a game with random orders, the board is consistent.
@@ -350,30 +350,30 @@ TEST_F(DayStepTest, InvariantsHoldThroughAGame) {
         orders = orders * 1664525u + 1013904223u;
         return static_cast<int>((orders >> 8) % below);
     };
-    const B stocks[] = {B::Pos_M, B::Pos_N1, B::Pos_N2, B::Pos_N3};
-    const std::pair<B, B> slots[] = {
-        {B::inv_M, B::gg_M}, {B::inv_N1, B::gg_N1}, {B::inv_N2, B::gg_N2}, {B::inv_N3, B::gg_N3}};
-    auto money = [this](B f) { return toMoney(b[f]); };
+    const BoardField stocks[] = {BoardField::Pos_M, BoardField::Pos_N1, BoardField::Pos_N2, BoardField::Pos_N3};
+    const std::pair<BoardField, BoardField> slots[] = {
+        {BoardField::inv_M, BoardField::gg_M}, {BoardField::inv_N1, BoardField::gg_N1}, {BoardField::inv_N2, BoardField::gg_N2}, {BoardField::inv_N3, BoardField::gg_N3}};
+    auto money = [this](BoardField f) { return toMoney(b[f]); };
     for (int day = 1; day <= 200; ++day) {
         SCOPED_TRACE(day);
-        const B orderFields[] = {B::ordine_M, B::ordine_N1, B::ordine_N2, B::ordine_N3};
-        for (B o : orderFields)
-            if (next(4) == 0) b.fields.setText(o, std::to_string(next(o == B::ordine_M ? 300 : 25)));
+        const BoardField orderFields[] = {BoardField::ordine_M, BoardField::ordine_N1, BoardField::ordine_N2, BoardField::ordine_N3};
+        for (BoardField o : orderFields)
+            if (next(4) == 0) b.fields.setText(o, std::to_string(next(o == BoardField::ordine_M ? 300 : 25)));
         step();
-        for (B s : stocks) EXPECT_GE(toQuantity(b[s]), 0);
+        for (BoardField s : stocks) EXPECT_GE(toQuantity(b[s]), 0);
         for (const auto& [inv, gg] : slots) EXPECT_EQ(b[inv] == "0", b[gg] == "0");
-        for (B o : orderFields) EXPECT_EQ(b[o], "0");
-        EXPECT_EQ(toQuantity(b[B::Pos_TN]),
-                  toQuantity(b[B::Pos_N1]) + toQuantity(b[B::Pos_N2]) + toQuantity(b[B::Pos_N3]));
-        EXPECT_EQ(money(B::Ric_TN), money(B::Ric_N1) + money(B::Ric_N2) + money(B::Ric_N3));
-        EXPECT_EQ(money(B::Acq_TN), money(B::Acq_N1) + money(B::Acq_N2) + money(B::Acq_N3));
-        EXPECT_EQ(money(B::Ord_TN), money(B::Ord_M) + money(B::Ord_N1) + money(B::Ord_N2) + money(B::Ord_N3));
-        EXPECT_EQ(money(B::Mant_TN),
-                  money(B::Mant_M) + money(B::Mant_N1) + money(B::Mant_N2) + money(B::Mant_N3));
-        EXPECT_EQ(b[B::Profitto],
-                  profitText(money(B::Ric_TN) - money(B::Acq_TN) - money(B::Ord_TN) - money(B::Mant_TN)));
+        for (BoardField o : orderFields) EXPECT_EQ(b[o], "0");
+        EXPECT_EQ(toQuantity(b[BoardField::Pos_TN]),
+                  toQuantity(b[BoardField::Pos_N1]) + toQuantity(b[BoardField::Pos_N2]) + toQuantity(b[BoardField::Pos_N3]));
+        EXPECT_EQ(money(BoardField::Ric_TN), money(BoardField::Ric_N1) + money(BoardField::Ric_N2) + money(BoardField::Ric_N3));
+        EXPECT_EQ(money(BoardField::Acq_TN), money(BoardField::Acq_N1) + money(BoardField::Acq_N2) + money(BoardField::Acq_N3));
+        EXPECT_EQ(money(BoardField::Ord_TN), money(BoardField::Ord_M) + money(BoardField::Ord_N1) + money(BoardField::Ord_N2) + money(BoardField::Ord_N3));
+        EXPECT_EQ(money(BoardField::Mant_TN),
+                  money(BoardField::Mant_M) + money(BoardField::Mant_N1) + money(BoardField::Mant_N2) + money(BoardField::Mant_N3));
+        EXPECT_EQ(b[BoardField::Profitto],
+                  profitText(money(BoardField::Ric_TN) - money(BoardField::Acq_TN) - money(BoardField::Ord_TN) - money(BoardField::Mant_TN)));
     }
-    EXPECT_EQ(b[B::giorno], "200");
+    EXPECT_EQ(b[BoardField::giorno], "200");
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "value.hpp"
+#include "core/value.hpp"
 
 using namespace fornaval;
 using namespace std::string_literals;

@@ -1,10 +1,10 @@
-#include "guard.hpp"
+#include "ui/guard.hpp"
 
 #include <cstdio>
 #include <exception>
 
-#include "error.hpp"
-#include "services.hpp"
+#include "core/error.hpp"
+#include "core/services.hpp"
 
 namespace fornaval::ui {
 

@@ -1,4 +1,4 @@
-#include "look.hpp"
+#include "ui/look.hpp"
 
 #include <algorithm>
 #include <cmath>

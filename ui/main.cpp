@@ -6,11 +6,11 @@
 #include <QLocale>
 #include <QTimer>
 
-#include "Dati_sim.hpp"
-#include "MenuGE.hpp"
-#include "program.hpp"
-#include "random.hpp"
-#include "value.hpp"
+#include "ui/parameter_window.hpp"
+#include "ui/board_window.hpp"
+#include "ui/program.hpp"
+#include "core/random.hpp"
+#include "core/value.hpp"
 
 namespace {
 

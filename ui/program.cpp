@@ -1,16 +1,16 @@
-#include "program.hpp"
+#include "ui/program.hpp"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QLineEdit>
 
-#include "Dati_sim.hpp"
-#include "MenuGE.hpp"
-#include "guard.hpp"
-#include "look.hpp"
-#include "qt_services.hpp"
-#include "widget_fields.hpp"
-#include "widgets.hpp"
+#include "ui/parameter_window.hpp"
+#include "ui/board_window.hpp"
+#include "ui/guard.hpp"
+#include "ui/look.hpp"
+#include "ui/qt_services.hpp"
+#include "ui/widget_fields.hpp"
+#include "ui/widgets.hpp"
 
 // The resources live in this static library; nothing would pull their initialiser in.
 static void initResources() { Q_INIT_RESOURCE(resources); }

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "handlers.hpp"
+#include "planning/handlers.hpp"
 
 namespace fornaval::ui {
 

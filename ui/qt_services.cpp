@@ -1,4 +1,4 @@
-#include "qt_services.hpp"
+#include "ui/qt_services.hpp"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -7,9 +7,9 @@
 #include <QScreen>
 #include <QShowEvent>
 
-#include "Dati_sim.hpp"
-#include "MenuGE.hpp"
-#include "look.hpp"
+#include "ui/parameter_window.hpp"
+#include "ui/board_window.hpp"
+#include "ui/look.hpp"
 
 namespace fornaval::ui {
 

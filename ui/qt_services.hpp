@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "services.hpp"
+#include "core/services.hpp"
 
 class QEventLoop;
 

@@ -1,4 +1,4 @@
-#include "widget_fields.hpp"
+#include "ui/widget_fields.hpp"
 
 #include <algorithm>
 
@@ -6,10 +6,10 @@
 #include <QLineEdit>
 #include <QProgressBar>
 
-#include "Dati_sim.hpp"
-#include "MenuGE.hpp"
-#include "look.hpp"
-#include "widgets.hpp"
+#include "ui/parameter_window.hpp"
+#include "ui/board_window.hpp"
+#include "ui/look.hpp"
+#include "ui/widgets.hpp"
 
 namespace fornaval::ui {
 
@@ -29,12 +29,12 @@ constexpr int kTruckLimit = 1 << 20;
 
 }  // namespace
 
-std::string WidgetFields::text(B f) const {
+std::string WidgetFields::text(BoardField f) const {
     const BoardText& t = board_.field(f);
     return (t.edit ? t.edit->text() : t.label->text()).toStdString();
 }
 
-void WidgetFields::setText(B f, std::string_view text) {
+void WidgetFields::setText(BoardField f, std::string_view text) {
     const BoardText& t = board_.field(f);
     if (t.edit) {
         replace(t.edit, text);
@@ -43,9 +43,9 @@ void WidgetFields::setText(B f, std::string_view text) {
     }
 }
 
-std::string WidgetFields::text(D f) const { return dati_.field(f)->text().toStdString(); }
+std::string WidgetFields::text(ParamField f) const { return dati_.field(f)->text().toStdString(); }
 
-void WidgetFields::setText(D f, std::string_view text) { replace(dati_.field(f), text); }
+void WidgetFields::setText(ParamField f, std::string_view text) { replace(dati_.field(f), text); }
 
 int WidgetFields::barPosition(Route r) const { return board_.bar(r)->value(); }
 

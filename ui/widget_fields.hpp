@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fields.hpp"
+#include "core/fields.hpp"
 
 namespace fornaval::ui {
 
@@ -14,10 +14,10 @@ class WidgetFields final : public Fields {
 public:
     WidgetFields(TMenuGEN& board, TDati& parameters) : board_(board), dati_(parameters) {}
 
-    std::string text(B f) const override;
-    void setText(B f, std::string_view text) override;
-    std::string text(D f) const override;
-    void setText(D f, std::string_view text) override;
+    std::string text(BoardField f) const override;
+    void setText(BoardField f, std::string_view text) override;
+    std::string text(ParamField f) const override;
+    void setText(ParamField f, std::string_view text) override;
 
     int barPosition(Route r) const override;
     void setBarPosition(Route r, int position) override;

@@ -1,4 +1,4 @@
-#include "widgets.hpp"
+#include "ui/widgets.hpp"
 
 #include <algorithm>
 #include <limits>
@@ -9,7 +9,7 @@
 #include <QPalette>
 #include <QSvgRenderer>
 
-#include "look.hpp"
+#include "ui/look.hpp"
 
 namespace fornaval::ui {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "error.hpp"
-#include "value.hpp"
+#include "core/error.hpp"
+#include "core/value.hpp"
 
 // Any text converts to a value or fails with exactly its conversion message, and every
 // count below 10^15 reads back from its money text. Aborts on a violation, so it serves

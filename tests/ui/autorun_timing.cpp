@@ -9,11 +9,11 @@
 #include <QEvent>
 #include <QTest>
 
-#include "Dati_sim.hpp"
-#include "MenuGE.hpp"
+#include "ui/parameter_window.hpp"
+#include "ui/board_window.hpp"
 #include "modal_driver.hpp"
-#include "program.hpp"
-#include "widgets.hpp"
+#include "ui/program.hpp"
+#include "ui/widgets.hpp"
 
 using namespace fornaval;
 using namespace fornaval::ui;
@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
     Program p;
     ModalDriver driver;
     driver.then("the parameter window", ModalDriver::isParameters, [&](QWidget*) {
-        p.parameters().field(D::durata)->setText(QString::fromLatin1(days));
+        p.parameters().field(ParamField::durata)->setText(QString::fromLatin1(days));
         QTest::keyClick(p.parameters().conferma(), 'P');
         QTest::mouseClick(p.parameters().conferma(), Qt::LeftButton);
     });
@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
     }
     QTest::qWait(200);
     PaintCounter counter;
-    p.board().field(B::giorno).label->installEventFilter(&counter);
+    p.board().field(BoardField::giorno).label->installEventFilter(&counter);
 
     ModalCatcher boxes;
     QElapsedTimer timer;
@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     QTest::keyClick(p.board().calcolo(), 'A');
     const qint64 ns = timer.nsecsElapsed();
     std::printf("automatic run: %s days in %.1f ms, day label painted %d times, day %s, profit %s, boxes %lld\n",
-                days.constData(), ns / 1e6, counter.paints, p.fields().text(B::giorno).c_str(),
-                p.fields().text(B::Profitto).c_str(), static_cast<long long>(boxes.seen.size()));
+                days.constData(), ns / 1e6, counter.paints, p.fields().text(BoardField::giorno).c_str(),
+                p.fields().text(BoardField::Profitto).c_str(), static_cast<long long>(boxes.seen.size()));
     return 0;
 }

@@ -7,7 +7,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "Dati_sim.hpp"
+#include "ui/parameter_window.hpp"
 
 ModalDriver::ModalDriver() = default;
 

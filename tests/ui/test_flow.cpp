@@ -12,14 +12,14 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "Dati_sim.hpp"
-#include "MenuGE.hpp"
-#include "guard.hpp"
+#include "ui/parameter_window.hpp"
+#include "ui/board_window.hpp"
+#include "ui/guard.hpp"
 #include "modal_driver.hpp"
-#include "program.hpp"
-#include "qt_services.hpp"
-#include "random.hpp"
-#include "widgets.hpp"
+#include "ui/program.hpp"
+#include "ui/qt_services.hpp"
+#include "core/random.hpp"
+#include "ui/widgets.hpp"
 
 using namespace fornaval;
 using namespace fornaval::ui;
@@ -99,14 +99,14 @@ void FlowTest::confirmingTheDefaults() {
     QVERIFY2(startConfirmed(p, &why), why);
     Fields& f = p.fields();
     QVERIFY(!p.parameters().isVisible());
-    QCOMPARE(q(f.text(B::Qm_M)), QStringLiteral("218"));
-    QCOMPARE(q(f.text(B::Qm_N)), QStringLiteral("14"));
-    QCOMPARE(q(f.text(B::Ven_F)), QStringLiteral("180"));
-    QCOMPARE(q(f.text(B::Pos_M)), QStringLiteral("120"));
-    QCOMPARE(q(f.text(B::Viaggio_M)), QStringLiteral("14"));
+    QCOMPARE(q(f.text(BoardField::Qm_M)), QStringLiteral("218"));
+    QCOMPARE(q(f.text(BoardField::Qm_N)), QStringLiteral("14"));
+    QCOMPARE(q(f.text(BoardField::Ven_F)), QStringLiteral("180"));
+    QCOMPARE(q(f.text(BoardField::Pos_M)), QStringLiteral("120"));
+    QCOMPARE(q(f.text(BoardField::Viaggio_M)), QStringLiteral("14"));
     // Nothing has been played yet.
-    QCOMPARE(q(f.text(B::Profitto)), QStringLiteral("#####,##"));
-    QCOMPARE(QApplication::focusWidget(), p.board().field(B::inv_N1).edit);
+    QCOMPARE(q(f.text(BoardField::Profitto)), QStringLiteral("#####,##"));
+    QCOMPARE(QApplication::focusWidget(), p.board().field(BoardField::inv_N1).edit);
 }
 
 void FlowTest::typedOrderAndNextDay() {
@@ -114,15 +114,15 @@ void FlowTest::typedOrderAndNextDay() {
     QByteArray why;
     QVERIFY2(startConfirmed(p, &why), why);
     Fields& f = p.fields();
-    typeInto(p.board().field(B::ordine_N1).edit, QStringLiteral("3"));
-    QCOMPARE(q(f.text(B::ordine_N1)), QStringLiteral("3"));
+    typeInto(p.board().field(BoardField::ordine_N1).edit, QStringLiteral("3"));
+    QCOMPARE(q(f.text(BoardField::ordine_N1)), QStringLiteral("3"));
     clickThroughWindow(p.board().calcolo());
-    QCOMPARE(q(f.text(B::giorno)), QStringLiteral("1"));
-    QCOMPARE(q(f.text(B::ordine_N1)), QStringLiteral("0"));
-    QCOMPARE(q(f.text(B::inv_N1)), QStringLiteral("3"));
-    QCOMPARE(q(f.text(B::gg_N1)), QStringLiteral("4"));
-    QCOMPARE(q(f.text(B::Pos_M)), QStringLiteral("117"));
-    QVERIFY(f.text(B::Profitto) != "#####,##");
+    QCOMPARE(q(f.text(BoardField::giorno)), QStringLiteral("1"));
+    QCOMPARE(q(f.text(BoardField::ordine_N1)), QStringLiteral("0"));
+    QCOMPARE(q(f.text(BoardField::inv_N1)), QStringLiteral("3"));
+    QCOMPARE(q(f.text(BoardField::gg_N1)), QStringLiteral("4"));
+    QCOMPARE(q(f.text(BoardField::Pos_M)), QStringLiteral("117"));
+    QVERIFY(f.text(BoardField::Profitto) != "#####,##");
     // The trip indicator: position 2 of 5, the truck 2 steps of 52 from its start.
     QCOMPARE(p.board().bar(Route::N1)->value(), 2);
     QCOMPARE(p.board().truck(Route::N1)->x(), 607);
@@ -146,10 +146,10 @@ void FlowTest::spaceAndEnterClickTheFocusedButton() {
     calcolo->setFocus();
     QTRY_VERIFY(calcolo->hasFocus());
     QTest::keyClick(calcolo, static_cast<Qt::Key>(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
-    QCOMPARE(q(p.fields().text(B::giorno)), QStringLiteral("1"));
+    QCOMPARE(q(p.fields().text(BoardField::giorno)), QStringLiteral("1"));
     // Enter in an edit box does nothing: only the focused button reacts to it.
-    QTest::keyClick(p.board().field(B::ordine_M).edit, Qt::Key_Return);
-    QCOMPARE(q(p.fields().text(B::giorno)), QStringLiteral("1"));
+    QTest::keyClick(p.board().field(BoardField::ordine_M).edit, Qt::Key_Return);
+    QCOMPARE(q(p.fields().text(BoardField::giorno)), QStringLiteral("1"));
 }
 
 void FlowTest::errorBoxAndTheProgramGoesOn_data() {
@@ -157,12 +157,12 @@ void FlowTest::errorBoxAndTheProgramGoesOn_data() {
     QTest::addColumn<int>("field");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("message");
-    QTest::newRow("letters in an order") << true << int(B::ordine_M) << "abc" << "''abc'' is not a valid integer value.";
-    QTest::newRow("markup in an order") << true << int(B::ordine_N1) << "<b>x</b>"
+    QTest::newRow("letters in an order") << true << int(BoardField::ordine_M) << "abc" << "''abc'' is not a valid integer value.";
+    QTest::newRow("markup in an order") << true << int(BoardField::ordine_N1) << "<b>x</b>"
                                         << "''<b>x</b>'' is not a valid integer value.";
-    QTest::newRow("full stop in a price") << false << int(D::R_pezzo) << "1.5" << "'1.5' is not a valid floating point value.";
+    QTest::newRow("full stop in a price") << false << int(ParamField::R_pezzo) << "1.5" << "'1.5' is not a valid floating point value.";
     const QString long_ = QString(3000, QLatin1Char('7')) + QStringLiteral("x");
-    QTest::newRow("a very long order") << true << int(B::ordine_N3) << long_
+    QTest::newRow("a very long order") << true << int(BoardField::ordine_N3) << long_
                                        << QStringLiteral("''%1'' is not a valid integer value.").arg(long_);
 }
 
@@ -174,7 +174,7 @@ void FlowTest::errorBoxAndTheProgramGoesOn() {
     Program p;
     QByteArray why;
     QVERIFY2(startConfirmed(p, &why), why);
-    QLineEdit* edit = onBoard ? p.board().field(static_cast<B>(field)).edit : p.parameters().field(static_cast<D>(field));
+    QLineEdit* edit = onBoard ? p.board().field(static_cast<BoardField>(field)).edit : p.parameters().field(static_cast<ParamField>(field));
     const QString good = edit->text();
     typeInto(edit, typed);
 
@@ -194,12 +194,12 @@ void FlowTest::errorBoxAndTheProgramGoesOn() {
 
     // The failing field keeps its text; once corrected, the next day runs.
     QCOMPARE(edit->text(), typed);
-    const int day = QString::fromStdString(p.fields().text(B::giorno)).toInt();
+    const int day = QString::fromStdString(p.fields().text(BoardField::giorno)).toInt();
     typeInto(edit, good);
     ModalCatcher none;
     click(p.board().calcolo());
     QCOMPARE(none.seen, QStringList());
-    QCOMPARE(QString::fromStdString(p.fields().text(B::giorno)).toInt(), day + 1);
+    QCOMPARE(QString::fromStdString(p.fields().text(BoardField::giorno)).toInt(), day + 1);
     QVERIFY(p.board().isVisible());
 }
 
@@ -215,10 +215,10 @@ void FlowTest::errorDuringConfirmationKeepsTheWindowOpen() {
     QByteArray why;
     QVERIFY2(start(p,
                    [&](TDati& dati) {
-                       typeInto(dati.field(D::C_scorte_M), QStringLiteral("x"));
+                       typeInto(dati.field(ParamField::C_scorte_M), QStringLiteral("x"));
                        boxes.run([&] { click(dati.conferma()); });
                        stillOpen = dati.isVisible() && QApplication::activeModalWidget() == &dati;
-                       typeInto(dati.field(D::C_scorte_M), QStringLiteral("0,21"));
+                       typeInto(dati.field(ParamField::C_scorte_M), QStringLiteral("0,21"));
                        click(dati.conferma());
                    },
                    &why),
@@ -227,14 +227,14 @@ void FlowTest::errorDuringConfirmationKeepsTheWindowOpen() {
     QCOMPARE(seen.text, QStringLiteral("'x' is not a valid floating point value."));
     QVERIFY(stillOpen);
     QVERIFY(!p.parameters().isVisible());
-    QCOMPARE(q(p.fields().text(B::Qm_M)), QStringLiteral("218"));
+    QCOMPARE(q(p.fields().text(BoardField::Qm_M)), QStringLiteral("218"));
 }
 
 void FlowTest::messageAfterTheLastDay() {
     Program p;
     QByteArray why;
     QVERIFY2(startConfirmed(p, &why), why);
-    p.fields().setText(B::giorno, "200");
+    p.fields().setText(BoardField::giorno, "200");
     BoxSeen seen;
     ModalDriver driver;
     driver.then("Simulazione Terminata", ModalDriver::isMessageBox, [&](QWidget* w) {
@@ -247,7 +247,7 @@ void FlowTest::messageAfterTheLastDay() {
     QCOMPARE(seen.title, applicationTitle(QCoreApplication::applicationFilePath()));
     QCOMPARE(seen.buttons, QStringList{QStringLiteral("OK")});
     QVERIFY2(seen.offCentre.manhattanLength() <= 2, qPrintable(QStringLiteral("the box is %1, %2 off the centre of the screen").arg(seen.offCentre.x()).arg(seen.offCentre.y())));
-    QCOMPARE(q(p.fields().text(B::giorno)), QStringLiteral("200"));
+    QCOMPARE(q(p.fields().text(BoardField::giorno)), QStringLiteral("200"));
 }
 
 void FlowTest::newSimulationClosedWithTheCloseBox() {
@@ -263,7 +263,7 @@ void FlowTest::newSimulationClosedWithTheCloseBox() {
              why);
     Fields& f = p.fields();
     QVERIFY(f.visible(Flag::Suggerimento_IMG));
-    typeInto(p.board().field(B::ordine_N1).edit, QStringLiteral("3"));
+    typeInto(p.board().field(BoardField::ordine_N1).edit, QStringLiteral("3"));
     click(p.board().calcolo());
     click(p.board().calcolo());
     const int truck = p.board().truck(Route::N1)->x();
@@ -278,7 +278,7 @@ void FlowTest::newSimulationClosedWithTheCloseBox() {
         focus = QApplication::focusWidget();
         entryMode = dati->conferma()->isVisible();
         markerHidden = !dati->Suggerimento_IMG()->isVisible();
-        typeInto(dati->field(D::Pos_M), QStringLiteral("77"));
+        typeInto(dati->field(ParamField::Pos_M), QStringLiteral("77"));
         dati->close();
     });
     QVERIFY2(driver.run([&] { click(p.board().Nuova()); }), driver.report());
@@ -288,19 +288,19 @@ void FlowTest::newSimulationClosedWithTheCloseBox() {
     QVERIFY(markerHidden);
     QVERIFY(!f.visible(Flag::Suggerimento_IMG));
 
-    for (B b : {B::giorno, B::Profitto, B::Ven_F, B::inv_N1, B::gg_N1, B::Ven_TN, B::Ric_TN, B::Mant_M})
+    for (BoardField b : {BoardField::giorno, BoardField::Profitto, BoardField::Ven_F, BoardField::inv_N1, BoardField::gg_N1, BoardField::Ven_TN, BoardField::Ric_TN, BoardField::Mant_M})
         QCOMPARE(q(f.text(b)), QStringLiteral("0"));
     // Copied when "Nuova" was pressed, before 77 was typed.
-    QCOMPARE(q(f.text(B::Pos_M)), QStringLiteral("120"));
-    QCOMPARE(q(f.text(D::Pos_M)), QStringLiteral("77"));
-    QCOMPARE(q(f.text(B::Qm_M)), QStringLiteral("218"));
+    QCOMPARE(q(f.text(BoardField::Pos_M)), QStringLiteral("120"));
+    QCOMPARE(q(f.text(ParamField::Pos_M)), QStringLiteral("77"));
+    QCOMPARE(q(f.text(BoardField::Qm_M)), QStringLiteral("218"));
     QCOMPARE(p.board().bar(Route::N1)->value(), 0);
     QCOMPARE(p.board().truck(Route::N1)->x(), truck);
 
     // The planning keys are off again.
     p.board().calcolo()->setFocus();
     QTest::keyClick(p.board().calcolo(), 'a');
-    QCOMPARE(q(f.text(B::giorno)), QStringLiteral("0"));
+    QCOMPARE(q(f.text(BoardField::giorno)), QStringLiteral("0"));
 }
 
 void FlowTest::viewingTheDataChangesTheNextDay() {
@@ -309,7 +309,7 @@ void FlowTest::viewingTheDataChangesTheNextDay() {
     QVERIFY2(startConfirmed(p, &why), why);
     Fields& f = p.fields();
     std::vector<std::string> before;
-    for (std::size_t i = 0; i < kBoardCount; ++i) before.push_back(f.text(static_cast<B>(i)));
+    for (std::size_t i = 0; i < kBoardCount; ++i) before.push_back(f.text(static_cast<BoardField>(i)));
 
     QWidget* focus = nullptr;
     bool viewMode = false;
@@ -319,22 +319,22 @@ void FlowTest::viewingTheDataChangesTheNextDay() {
         QTRY_VERIFY(dati->isActiveWindow());
         focus = QApplication::focusWidget();
         viewMode = !dati->conferma()->isVisible();
-        typeInto(dati->field(D::R_pezzo), QStringLiteral("1000"));
-        dati->field(D::anno)->setFocus();
+        typeInto(dati->field(ParamField::R_pezzo), QStringLiteral("1000"));
+        dati->field(ParamField::anno)->setFocus();
         dati->close();
     });
     QVERIFY2(driver.run([&] { click(p.board().VediDati()); }), driver.report());
     // "conferma dati" had the focus at the last closing, but it is hidden now.
-    QCOMPARE(focus, static_cast<QWidget*>(p.parameters().field(D::durata)));
+    QCOMPARE(focus, static_cast<QWidget*>(p.parameters().field(ParamField::durata)));
     QVERIFY(viewMode);
-    for (std::size_t i = 0; i < kBoardCount; ++i) QCOMPARE(q(f.text(static_cast<B>(i))), q(before[i]));
+    for (std::size_t i = 0; i < kBoardCount; ++i) QCOMPARE(q(f.text(static_cast<BoardField>(i))), q(before[i]));
 
     // From the seed word 0 the first day's demands are 0, 0 and 4: four pieces sold at
     // the new price.
     random::setSeed(0);
     click(p.board().calcolo());
-    QCOMPARE(q(f.text(B::Ven_TN)), QStringLiteral("4"));
-    QCOMPARE(q(f.text(B::Ric_TN)), QStringLiteral("4000"));
+    QCOMPARE(q(f.text(BoardField::Ven_TN)), QStringLiteral("4"));
+    QCOMPARE(q(f.text(BoardField::Ric_TN)), QStringLiteral("4000"));
 
     // The next showing opens where the user left the focus.
     ModalDriver again;
@@ -344,14 +344,14 @@ void FlowTest::viewingTheDataChangesTheNextDay() {
         w->close();
     });
     QVERIFY2(again.run([&] { click(p.board().VediDati()); }), again.report());
-    QCOMPARE(focus, static_cast<QWidget*>(p.parameters().field(D::anno)));
+    QCOMPARE(focus, static_cast<QWidget*>(p.parameters().field(ParamField::anno)));
 }
 
 void FlowTest::focusGoesBackToTheBoardControl() {
     Program p;
     QByteArray why;
     QVERIFY2(startConfirmed(p, &why), why);
-    QLineEdit* order = p.board().field(B::ordine_N2).edit;
+    QLineEdit* order = p.board().field(BoardField::ordine_N2).edit;
     order->setFocus();
     QTRY_VERIFY(order->hasFocus());
     ModalDriver driver;
@@ -411,7 +411,7 @@ void FlowTest::planningKeys() {
     // With shop 1 empty the suggestion has something to order.
     QVERIFY2(start(p,
                    [&](TDati& dati) {
-                       typeInto(dati.field(D::Pos_N1), QStringLiteral("0"));
+                       typeInto(dati.field(ParamField::Pos_N1), QStringLiteral("0"));
                        dati.conferma()->setFocus();
                        QTest::keyClicks(dati.conferma(), onConferma);
                        click(dati.conferma());
@@ -427,8 +427,8 @@ void FlowTest::planningKeys() {
     ModalCatcher none;
     QTest::keyClicks(calcolo, onCalcolo);
     QCOMPARE(none.seen, QStringList());
-    QCOMPARE(q(p.fields().text(B::ordine_N1)), order);
-    QCOMPARE(q(p.fields().text(B::giorno)), day);
+    QCOMPARE(q(p.fields().text(BoardField::ordine_N1)), order);
+    QCOMPARE(q(p.fields().text(BoardField::giorno)), day);
     // The hidden buttons stay hidden whatever the keys did.
     QVERIFY(!p.board().suggerimento()->isVisible());
     QVERIFY(!p.board().Automatico()->isVisible());
@@ -444,15 +444,15 @@ void FlowTest::automaticRunRepaintsEveryDay() {
                    },
                    &why),
              why);
-    p.fields().setText(D::durata, "50");
+    p.fields().setText(ParamField::durata, "50");
     PaintCounter counter;
-    p.board().field(B::giorno).label->installEventFilter(&counter);
+    p.board().field(BoardField::giorno).label->installEventFilter(&counter);
     QTest::qWait(20);
     counter.paints = 0;
     ModalCatcher none;
     p.board().calcolo()->setFocus();
     QTest::keyClick(p.board().calcolo(), 'A');
-    QCOMPARE(q(p.fields().text(B::giorno)), QStringLiteral("50"));
+    QCOMPARE(q(p.fields().text(BoardField::giorno)), QStringLiteral("50"));
     QCOMPARE(none.seen, QStringList());
     // The pending events are let through after every day: the day shows each time.
     QCOMPARE(counter.paints, 50);

@@ -15,13 +15,13 @@
 #include <QScreen>
 #include <QTest>
 
-#include "Dati_sim.hpp"
-#include "MenuGE.hpp"
-#include "look.hpp"
+#include "ui/parameter_window.hpp"
+#include "ui/board_window.hpp"
+#include "ui/look.hpp"
 #include "modal_driver.hpp"
-#include "program.hpp"
-#include "widget_fields.hpp"
-#include "widgets.hpp"
+#include "ui/program.hpp"
+#include "ui/widget_fields.hpp"
+#include "ui/widgets.hpp"
 
 using namespace fornaval;
 using namespace fornaval::ui;
@@ -64,11 +64,11 @@ void WindowsTest::initialTexts() {
     Program p;
     Fields& f = p.fields();
     for (std::size_t i = 0; i < kBoardCount; ++i) {
-        const auto b = static_cast<B>(i);
+        const auto b = static_cast<BoardField>(i);
         QCOMPARE(q(f.text(b)), q(info(b).initial));
     }
     for (std::size_t i = 0; i < kParamCount; ++i) {
-        const auto d = static_cast<D>(i);
+        const auto d = static_cast<ParamField>(i);
         QCOMPARE(q(f.text(d)), q(info(d).initial));
     }
     // The drop-down list shows its text but has no item selected.
@@ -109,13 +109,13 @@ void WindowsTest::startUpAsksForParametersOnce() {
         datiOffCentre = dati.frameGeometry().center() - dati.screen()->availableGeometry().center();
         // A click on the board must not reach it while the parameters are asked for.
         clickThroughWindow(p.board().calcolo());
-        boardBlocked = p.fields().text(B::giorno) == "0";
+        boardBlocked = p.fields().text(BoardField::giorno) == "0";
         dati.close();
     });
     QVERIFY2(driver.run([&] { p.show(); }), driver.report());
     // From here on nothing may ask for the parameters again.
     ModalCatcher none;
-    QCOMPARE(focus, dati.field(D::durata));
+    QCOMPARE(focus, dati.field(ParamField::durata));
     QVERIFY(entryMode);
     QVERIFY(markerHidden);
     QVERIFY(ownedByBoard);
@@ -129,8 +129,8 @@ void WindowsTest::startUpAsksForParametersOnce() {
     // The close box copies nothing: the board keeps its initial texts, and the focus goes
     // to the first control of the board's tab order.
     QTRY_VERIFY(p.board().isActiveWindow());
-    QCOMPARE(QApplication::focusWidget(), p.board().field(B::inv_N1).edit);
-    for (B b : {B::Pos_M, B::Qm_M, B::Profitto, B::Ven_F}) QCOMPARE(q(p.fields().text(b)), q(info(b).initial));
+    QCOMPARE(QApplication::focusWidget(), p.board().field(BoardField::inv_N1).edit);
+    for (BoardField b : {BoardField::Pos_M, BoardField::Qm_M, BoardField::Profitto, BoardField::Ven_F}) QCOMPARE(q(p.fields().text(b)), q(info(b).initial));
 
     // Leaving the board for another window and coming back is an activation too, but not
     // the first one: the parameter window stays away.
@@ -150,14 +150,14 @@ void WindowsTest::startUpAsksForParametersOnce() {
 void WindowsTest::readOnlyFieldsRefuseTyping_data() {
     QTest::addColumn<int>("field");
     for (std::size_t i = 0; i < kBoardCount; ++i) {
-        const auto b = static_cast<B>(i);
+        const auto b = static_cast<BoardField>(i);
         QTest::newRow(info(b).name.data()) << static_cast<int>(i);
     }
 }
 
 void WindowsTest::readOnlyFieldsRefuseTyping() {
     QFETCH(int, field);
-    const auto b = static_cast<B>(field);
+    const auto b = static_cast<BoardField>(field);
     Program p;
     QLineEdit* edit = p.board().field(b).edit;
     if (!edit) QSKIP("a label: it takes no typing and no focus");
@@ -208,11 +208,11 @@ void WindowsTest::valueLabelsKeepTheirEdges_data() {
     QTest::addColumn<int>("field");
     QTest::addColumn<bool>("right");
     QTest::addColumn<int>("edge");
-    QTest::newRow("giorno") << int(B::giorno) << true << 147;
-    QTest::newRow("Profitto") << int(B::Profitto) << true << 397;
-    QTest::newRow("Ven_F") << int(B::Ven_F) << true << 77;
-    QTest::newRow("Qm_M") << int(B::Qm_M) << false << 130;
-    QTest::newRow("Qm_N") << int(B::Qm_N) << false << 130;
+    QTest::newRow("giorno") << int(BoardField::giorno) << true << 147;
+    QTest::newRow("Profitto") << int(BoardField::Profitto) << true << 397;
+    QTest::newRow("Ven_F") << int(BoardField::Ven_F) << true << 77;
+    QTest::newRow("Qm_M") << int(BoardField::Qm_M) << false << 130;
+    QTest::newRow("Qm_N") << int(BoardField::Qm_N) << false << 130;
 }
 
 void WindowsTest::valueLabelsKeepTheirEdges() {
@@ -220,7 +220,7 @@ void WindowsTest::valueLabelsKeepTheirEdges() {
     QFETCH(bool, right);
     QFETCH(int, edge);
     Program p;
-    const auto b = static_cast<B>(field);
+    const auto b = static_cast<BoardField>(field);
     QLabel* label = p.board().field(b).label;
     QVERIFY(label);
     int width = -1;
@@ -242,10 +242,10 @@ void WindowsTest::labelsShowPlainText() {
         QVERIFY(labels.size() > 20);
         for (QLabel* label : labels) QCOMPARE(label->textFormat(), Qt::PlainText);
     }
-    p.fields().setText(B::Profitto, "<b>x</b>");
-    QCOMPARE(p.board().field(B::Profitto).label->text(), QStringLiteral("<b>x</b>"));
-    QCOMPARE(p.board().field(B::Profitto).label->width(),
-             p.board().field(B::Profitto).label->fontMetrics().horizontalAdvance(QStringLiteral("<b>x</b>")));
+    p.fields().setText(BoardField::Profitto, "<b>x</b>");
+    QCOMPARE(p.board().field(BoardField::Profitto).label->text(), QStringLiteral("<b>x</b>"));
+    QCOMPARE(p.board().field(BoardField::Profitto).label->width(),
+             p.board().field(BoardField::Profitto).label->fontMetrics().horizontalAdvance(QStringLiteral("<b>x</b>")));
     // Captions keep their trailing blanks.
     const auto labels = p.board().findChildren<QLabel*>();
     const bool found = std::any_of(labels.begin(), labels.end(),
@@ -262,7 +262,7 @@ void WindowsTest::trucksPassOverLabelsAndUnderEditBoxes() {
     p.fields().setTruckLeft(Route::M, 130);
     QCOMPARE(board.childAt(155, 50), static_cast<QWidget*>(board.truck(Route::M)));
     // inv_M at (153, 60) lies above the truck.
-    QCOMPARE(board.childAt(160, 65), static_cast<QWidget*>(board.field(B::inv_M).edit));
+    QCOMPARE(board.childAt(160, 65), static_cast<QWidget*>(board.field(BoardField::inv_M).edit));
     // The bar lies above the truck's bottom edge.
     QCOMPARE(board.childAt(140, 90), static_cast<QWidget*>(board.bar(Route::M)));
     // The arrow lies beneath the trucks.
@@ -326,10 +326,10 @@ void WindowsTest::tahomaIsUsedWhereAvailable() {
     loadFonts();
     if (!QFontDatabase::hasFamily(QStringLiteral("Tahoma"))) QSKIP("no Tahoma on this system, nor fonts-wine's");
     Program p;
-    for (QWidget* w : {static_cast<QWidget*>(p.board().calcolo()), static_cast<QWidget*>(p.board().field(B::giorno).label),
-                       static_cast<QWidget*>(p.parameters().field(D::durata))})
+    for (QWidget* w : {static_cast<QWidget*>(p.board().calcolo()), static_cast<QWidget*>(p.board().field(BoardField::giorno).label),
+                       static_cast<QWidget*>(p.parameters().field(ParamField::durata))})
         QCOMPARE(QFontInfo(w->font()).family(), QStringLiteral("Tahoma"));
-    QVERIFY(QFontInfo(p.board().field(B::giorno).label->font()).bold());
+    QVERIFY(QFontInfo(p.board().field(BoardField::giorno).label->font()).bold());
 }
 
 void WindowsTest::applicationTitleFromExecutable_data() {
@@ -354,21 +354,21 @@ void WindowsTest::fieldsHoldLongAndUnusualTexts() {
     Fields& f = p.fields();
     // A QLineEdit cuts texts at 32767 characters unless told otherwise; a field must not.
     const std::string long_(40000, '9');
-    f.setText(B::ordine_M, long_);
-    QCOMPARE(f.text(B::ordine_M).size(), long_.size());
-    f.setText(D::TipoVendite, long_);
-    QCOMPARE(f.text(D::TipoVendite).size(), long_.size());
+    f.setText(BoardField::ordine_M, long_);
+    QCOMPARE(f.text(BoardField::ordine_M).size(), long_.size());
+    f.setText(ParamField::TipoVendite, long_);
+    QCOMPARE(f.text(ParamField::TipoVendite).size(), long_.size());
     for (const char* text : {"", " 12 ", "\u20AC 3,5", "a\tb"}) {
-        f.setText(D::R_pezzo, text);
-        QCOMPARE(q(f.text(D::R_pezzo)), QString::fromUtf8(text));
-        f.setText(B::Profitto, text);
-        QCOMPARE(q(f.text(B::Profitto)), QString::fromUtf8(text));
+        f.setText(ParamField::R_pezzo, text);
+        QCOMPARE(q(f.text(ParamField::R_pezzo)), QString::fromUtf8(text));
+        f.setText(BoardField::Profitto, text);
+        QCOMPARE(q(f.text(BoardField::Profitto)), QString::fromUtf8(text));
     }
     // The text of the drop-down list is its value, whether or not it is one of the items.
-    f.setText(D::TipoVendite, "casuali");
+    f.setText(ParamField::TipoVendite, "casuali");
     QCOMPARE(p.parameters().TipoVendite()->currentText(), QStringLiteral("casuali"));
-    f.setText(D::TipoVendite, "altre");
-    QCOMPARE(q(f.text(D::TipoVendite)), QStringLiteral("altre"));
+    f.setText(ParamField::TipoVendite, "altre");
+    QCOMPARE(q(f.text(ParamField::TipoVendite)), QStringLiteral("altre"));
     QCOMPARE(p.parameters().TipoVendite()->count(), 2);
 }
 

@@ -1,4 +1,4 @@
-#include "MenuGE.hpp"
+#include "ui/board_window.hpp"
 
 #include <algorithm>
 #include <vector>
@@ -11,8 +11,8 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "look.hpp"
-#include "widgets.hpp"
+#include "ui/look.hpp"
+#include "ui/widgets.hpp"
 
 namespace fornaval::ui {
 
@@ -21,56 +21,56 @@ namespace {
 enum class Look { Plain, Large, Order, Order10, WarehouseStock, ShopStock, Revenue, Cost };
 
 struct EditLayout {
-    B field;
+    BoardField field;
     int left, top, width, height;
     Look look;
     int tab;
 };
 
 constexpr EditLayout kEdits[] = {
-    {B::inv_M, 153, 60, 53, 21, Look::Plain, 41},
-    {B::gg_M, 212, 60, 33, 21, Look::Plain, 42},
-    {B::Viaggio_M, 393, 15, 33, 21, Look::Plain, 12},
-    {B::ordine_M, 381, 59, 50, 24, Look::Order10, 31},
-    {B::Pos_M, 359, 201, 85, 41, Look::WarehouseStock, 8},
-    {B::Ord_M, 357, 306, 46, 21, Look::Plain, 27},
-    {B::Mant_M, 410, 306, 51, 21, Look::Plain, 26},
+    {BoardField::inv_M, 153, 60, 53, 21, Look::Plain, 41},
+    {BoardField::gg_M, 212, 60, 33, 21, Look::Plain, 42},
+    {BoardField::Viaggio_M, 393, 15, 33, 21, Look::Plain, 12},
+    {BoardField::ordine_M, 381, 59, 50, 24, Look::Order10, 31},
+    {BoardField::Pos_M, 359, 201, 85, 41, Look::WarehouseStock, 8},
+    {BoardField::Ord_M, 357, 306, 46, 21, Look::Plain, 27},
+    {BoardField::Mant_M, 410, 306, 51, 21, Look::Plain, 26},
 
-    {B::inv_N1, 616, 31, 60, 27, Look::Large, 0},
-    {B::gg_N1, 680, 31, 33, 27, Look::Large, 1},
-    {B::inv_N2, 616, 87, 60, 27, Look::Large, 38},
-    {B::gg_N2, 680, 87, 33, 27, Look::Large, 10},
-    {B::inv_N3, 616, 145, 60, 27, Look::Large, 39},
-    {B::gg_N3, 680, 145, 33, 27, Look::Large, 11},
-    {B::viaggio_N, 873, 4, 33, 21, Look::Plain, 13},
-    {B::ordine_N1, 863, 77, 60, 27, Look::Order, 28},
-    {B::ordine_N2, 863, 110, 60, 27, Look::Order, 29},
-    {B::ordine_N3, 863, 143, 60, 27, Look::Order, 30},
+    {BoardField::inv_N1, 616, 31, 60, 27, Look::Large, 0},
+    {BoardField::gg_N1, 680, 31, 33, 27, Look::Large, 1},
+    {BoardField::inv_N2, 616, 87, 60, 27, Look::Large, 38},
+    {BoardField::gg_N2, 680, 87, 33, 27, Look::Large, 10},
+    {BoardField::inv_N3, 616, 145, 60, 27, Look::Large, 39},
+    {BoardField::gg_N3, 680, 145, 33, 27, Look::Large, 11},
+    {BoardField::viaggio_N, 873, 4, 33, 21, Look::Plain, 13},
+    {BoardField::ordine_N1, 863, 77, 60, 27, Look::Order, 28},
+    {BoardField::ordine_N2, 863, 110, 60, 27, Look::Order, 29},
+    {BoardField::ordine_N3, 863, 143, 60, 27, Look::Order, 30},
 
-    {B::Pos_N1, 616, 278, 50, 27, Look::ShopStock, 2},
-    {B::Ven_N1, 690, 283, 38, 21, Look::Plain, 3},
-    {B::Ric_N1, 739, 283, 50, 21, Look::Revenue, 14},
-    {B::Acq_N1, 795, 283, 50, 21, Look::Cost, 15},
-    {B::Ord_N1, 851, 283, 50, 21, Look::Cost, 16},
-    {B::Mant_N1, 907, 283, 50, 21, Look::Cost, 17},
-    {B::Pos_N2, 616, 305, 50, 27, Look::ShopStock, 4},
-    {B::Ven_N2, 690, 310, 38, 21, Look::Plain, 5},
-    {B::Ric_N2, 739, 310, 50, 21, Look::Revenue, 18},
-    {B::Acq_N2, 795, 310, 50, 21, Look::Cost, 19},
-    {B::Ord_N2, 851, 310, 50, 21, Look::Cost, 20},
-    {B::Mant_N2, 907, 310, 50, 21, Look::Cost, 21},
-    {B::Pos_N3, 616, 332, 50, 27, Look::ShopStock, 6},
-    {B::Ven_N3, 690, 337, 38, 21, Look::Plain, 7},
-    {B::Ric_N3, 738, 337, 50, 21, Look::Revenue, 22},
-    {B::Acq_N3, 794, 337, 50, 21, Look::Cost, 23},
-    {B::Ord_N3, 850, 337, 50, 21, Look::Cost, 24},
-    {B::Mant_N3, 906, 337, 50, 21, Look::Cost, 25},
-    {B::Pos_TN, 624, 378, 42, 21, Look::Plain, 32},
-    {B::Ven_TN, 690, 378, 38, 21, Look::Plain, 33},
-    {B::Ric_TN, 734, 378, 56, 21, Look::Revenue, 34},
-    {B::Acq_TN, 796, 378, 50, 21, Look::Cost, 35},
-    {B::Ord_TN, 851, 378, 50, 21, Look::Cost, 36},
-    {B::Mant_TN, 907, 378, 49, 21, Look::Cost, 37},
+    {BoardField::Pos_N1, 616, 278, 50, 27, Look::ShopStock, 2},
+    {BoardField::Ven_N1, 690, 283, 38, 21, Look::Plain, 3},
+    {BoardField::Ric_N1, 739, 283, 50, 21, Look::Revenue, 14},
+    {BoardField::Acq_N1, 795, 283, 50, 21, Look::Cost, 15},
+    {BoardField::Ord_N1, 851, 283, 50, 21, Look::Cost, 16},
+    {BoardField::Mant_N1, 907, 283, 50, 21, Look::Cost, 17},
+    {BoardField::Pos_N2, 616, 305, 50, 27, Look::ShopStock, 4},
+    {BoardField::Ven_N2, 690, 310, 38, 21, Look::Plain, 5},
+    {BoardField::Ric_N2, 739, 310, 50, 21, Look::Revenue, 18},
+    {BoardField::Acq_N2, 795, 310, 50, 21, Look::Cost, 19},
+    {BoardField::Ord_N2, 851, 310, 50, 21, Look::Cost, 20},
+    {BoardField::Mant_N2, 907, 310, 50, 21, Look::Cost, 21},
+    {BoardField::Pos_N3, 616, 332, 50, 27, Look::ShopStock, 6},
+    {BoardField::Ven_N3, 690, 337, 38, 21, Look::Plain, 7},
+    {BoardField::Ric_N3, 738, 337, 50, 21, Look::Revenue, 22},
+    {BoardField::Acq_N3, 794, 337, 50, 21, Look::Cost, 23},
+    {BoardField::Ord_N3, 850, 337, 50, 21, Look::Cost, 24},
+    {BoardField::Mant_N3, 906, 337, 50, 21, Look::Cost, 25},
+    {BoardField::Pos_TN, 624, 378, 42, 21, Look::Plain, 32},
+    {BoardField::Ven_TN, 690, 378, 38, 21, Look::Plain, 33},
+    {BoardField::Ric_TN, 734, 378, 56, 21, Look::Revenue, 34},
+    {BoardField::Acq_TN, 796, 378, 50, 21, Look::Cost, 35},
+    {BoardField::Ord_TN, 851, 378, 50, 21, Look::Cost, 36},
+    {BoardField::Mant_TN, 907, 378, 49, 21, Look::Cost, 37},
 };
 
 enum class Button { VediDati, Nuova, calcolo, Automatico, suggerimento };
@@ -179,7 +179,7 @@ struct BarLayout {
 constexpr BarLayout kBars[] = {{Route::M, 87}, {Route::N1, 64}, {Route::N2, 120}, {Route::N3, 178}};
 
 struct ValueLabelLayout {
-    B field;
+    BoardField field;
     int edge, top;  // right edge for right-aligned labels
     TextLabel::Anchor anchor;
     int points;
@@ -190,11 +190,11 @@ struct ValueLabelLayout {
 constexpr unsigned kOrange = 0xFF8000;
 
 constexpr ValueLabelLayout kValueLabels[] = {
-    {B::Ven_F, 77, 149, TextLabel::Anchor::Right, 16, Regular, 0},
-    {B::Qm_M, 130, 293, TextLabel::Anchor::Left, 8, Regular, 0},
-    {B::Qm_N, 130, 312, TextLabel::Anchor::Left, 8, Regular, 0},
-    {B::giorno, 147, 414, TextLabel::Anchor::Right, 20, Bold, kOrange},
-    {B::Profitto, 397, 414, TextLabel::Anchor::Right, 20, Bold, kOrange},
+    {BoardField::Ven_F, 77, 149, TextLabel::Anchor::Right, 16, Regular, 0},
+    {BoardField::Qm_M, 130, 293, TextLabel::Anchor::Left, 8, Regular, 0},
+    {BoardField::Qm_N, 130, 312, TextLabel::Anchor::Left, 8, Regular, 0},
+    {BoardField::giorno, 147, 414, TextLabel::Anchor::Right, 20, Bold, kOrange},
+    {BoardField::Profitto, 397, 414, TextLabel::Anchor::Right, 20, Bold, kOrange},
 };
 
 QLineEdit* createEdit(QWidget* parent, const EditLayout& e) {

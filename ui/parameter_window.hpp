@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "fields.hpp"
+#include "core/fields.hpp"
 
 class QComboBox;
 class QFrame;
@@ -26,7 +26,7 @@ public:
     explicit TDati(QWidget* owner);
 
     // The edit box of a parameter; for TipoVendite, the drop-down list's own edit box.
-    QLineEdit* field(D f) const { return fields_[idx(f)]; }
+    QLineEdit* field(ParamField f) const { return fields_[idx(f)]; }
     QComboBox* TipoVendite() const { return tipoVendite_; }
     KeyButton* conferma() const { return conferma_; }
     QFrame* Suggerimento_IMG() const { return marker_; }

@@ -1,4 +1,4 @@
-#include "Dati_sim.hpp"
+#include "ui/parameter_window.hpp"
 
 #include <limits>
 
@@ -11,8 +11,8 @@
 #include <QPalette>
 #include <QScreen>
 
-#include "look.hpp"
-#include "widgets.hpp"
+#include "ui/look.hpp"
+#include "ui/widgets.hpp"
 
 namespace fornaval::ui {
 
@@ -37,37 +37,37 @@ constexpr GroupColours colours(Group g) {
 // Edit boxes in tab order; the drop-down list, the button and the marker have their own
 // places in it (4, 11 and 19).
 struct FieldLayout {
-    D field;
+    ParamField field;
     int left, top;
     Group group;
 };
 
 constexpr FieldLayout kFieldsBeforeList[] = {
-    {D::durata, 52, 27, Group::General},
-    {D::R_pezzo, 52, 48, Group::General},
-    {D::anno, 52, 70, Group::General},
-    {D::venditemax, 52, 94, Group::General},
+    {ParamField::durata, 52, 27, Group::General},
+    {ParamField::R_pezzo, 52, 48, Group::General},
+    {ParamField::anno, 52, 70, Group::General},
+    {ParamField::venditemax, 52, 94, Group::General},
 };
 constexpr FieldLayout kFieldsBeforeButton[] = {
-    {D::C_ordine_M, 212, 27, Group::Warehouse},
-    {D::C_pezzo_M, 212, 48, Group::Warehouse},
-    {D::C_scorte_M, 212, 70, Group::Warehouse},
-    {D::C_ordine_N, 372, 27, Group::Shops},
-    {D::C_pezzo_N, 372, 48, Group::Shops},
-    {D::C_scorte_N, 372, 70, Group::Shops},
+    {ParamField::C_ordine_M, 212, 27, Group::Warehouse},
+    {ParamField::C_pezzo_M, 212, 48, Group::Warehouse},
+    {ParamField::C_scorte_M, 212, 70, Group::Warehouse},
+    {ParamField::C_ordine_N, 372, 27, Group::Shops},
+    {ParamField::C_pezzo_N, 372, 48, Group::Shops},
+    {ParamField::C_scorte_N, 372, 70, Group::Shops},
 };
 constexpr FieldLayout kFieldsAfterButton[] = {
-    {D::Viaggio_M, 212, 97, Group::Warehouse},
-    {D::viaggio_N, 372, 97, Group::Shops},
-    {D::Pos_M, 212, 143, Group::Warehouse},
-    {D::Pos_N1, 372, 143, Group::Shops},
-    {D::Pos_N2, 372, 170, Group::Shops},
-    {D::Pos_N3, 372, 197, Group::Shops},
-    {D::ScortaSicurezza, 372, 237, Group::Planning},
+    {ParamField::Viaggio_M, 212, 97, Group::Warehouse},
+    {ParamField::viaggio_N, 372, 97, Group::Shops},
+    {ParamField::Pos_M, 212, 143, Group::Warehouse},
+    {ParamField::Pos_N1, 372, 143, Group::Shops},
+    {ParamField::Pos_N2, 372, 170, Group::Shops},
+    {ParamField::Pos_N3, 372, 197, Group::Shops},
+    {ParamField::ScortaSicurezza, 372, 237, Group::Planning},
 };
 constexpr FieldLayout kFieldsAfterMarker[] = {
-    {D::riduzione, 372, 259, Group::Planning},
-    {D::moltiplicatore, 372, 281, Group::Planning},
+    {ParamField::riduzione, 372, 259, Group::Planning},
+    {ParamField::moltiplicatore, 372, 281, Group::Planning},
 };
 
 struct CaptionLayout {
@@ -143,8 +143,8 @@ constexpr LineLayout kLines[] = {
 constexpr const char* kWrappedLine =
     "Il costo di acquisto non si paga quando si fa l'ordine o arriva la marce, ma quando la si \u00E8 venduta";
 
-QString fieldName(D f) { return qstr(info(f).name); }
-QString initialText(D f) { return qstr(info(f).initial); }
+QString fieldName(ParamField f) { return qstr(info(f).name); }
+QString initialText(ParamField f) { return qstr(info(f).initial); }
 
 }  // namespace
 
@@ -196,14 +196,14 @@ TDati::TDati(QWidget* owner)
     addFields(kFieldsBeforeList);
 
     tipoVendite_ = new QComboBox(this);
-    tipoVendite_->setObjectName(fieldName(D::TipoVendite));
+    tipoVendite_->setObjectName(fieldName(ParamField::TipoVendite));
     tipoVendite_->setEditable(true);
     tipoVendite_->setInsertPolicy(QComboBox::NoInsert);
     tipoVendite_->addItems({QStringLiteral("fisse"), QStringLiteral("casuali")});
     // No item is selected at start: the text alone is the value.
     tipoVendite_->setCurrentIndex(-1);
     tipoVendite_->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
-    tipoVendite_->setEditText(initialText(D::TipoVendite));
+    tipoVendite_->setEditText(initialText(ParamField::TipoVendite));
     {
         const GroupColours c = colours(Group::General);
         QPalette cp = tipoVendite_->palette();
@@ -212,7 +212,7 @@ TDati::TDati(QWidget* owner)
         tipoVendite_->setPalette(cp);
     }
     tipoVendite_->setGeometry(52, 118, 87, 21);
-    fields_[idx(D::TipoVendite)] = tipoVendite_->lineEdit();
+    fields_[idx(ParamField::TipoVendite)] = tipoVendite_->lineEdit();
 
     addFields(kFieldsBeforeButton);
     conferma_ = new KeyButton(this, QStringLiteral("conferma dati"), QRect(16, 190, 113, 36), tahoma(8));
@@ -245,7 +245,7 @@ void TDati::prepareShowing() {
         if (screen) move(screen->availableGeometry().center() - QRect(QPoint(0, 0), frameGeometry().size()).center());
     }
     QWidget* target = lastFocus_;
-    if (!target || !target->isVisibleTo(this) || !target->isEnabled()) target = fields_[idx(D::durata)];
+    if (!target || !target->isVisibleTo(this) || !target->isEnabled()) target = fields_[idx(ParamField::durata)];
     // The window is not shown yet: this makes the control its focus widget, which
     // gets the focus as the window becomes active.
     target->setFocus(Qt::OtherFocusReason);

@@ -5,7 +5,7 @@
 
 #include <QWidget>
 
-#include "fields.hpp"
+#include "core/fields.hpp"
 
 class QLineEdit;
 class QProgressBar;
@@ -28,7 +28,7 @@ class TMenuGEN final : public QWidget {
 public:
     TMenuGEN();
 
-    const BoardText& field(B f) const { return texts_[idx(f)]; }
+    const BoardText& field(BoardField f) const { return texts_[idx(f)]; }
     QProgressBar* bar(Route r) const { return bars_[idx(r)]; }
     PictureBox* truck(Route r) const { return trucks_[idx(r)]; }
 
