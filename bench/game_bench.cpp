@@ -21,7 +21,7 @@ public:
     void showError(std::string_view) override {}
     void showParameters() override {}
     void closeParameters() override {}
-    void processEvents() override {}
+    bool processEvents() override { return true; }
 };
 
 MemoryFields confirmedBoard() {

@@ -67,7 +67,7 @@ public:
     // modal showing returns at once and the script plays the part of the nested loop.
     void showParameters() override { shown_ = true; }
     void closeParameters() override { shown_ = false; }
-    void processEvents() override {}
+    bool processEvents() override { return true; }
     bool parametersShown() const { return shown_; }
 
 private:

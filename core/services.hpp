@@ -18,8 +18,9 @@ public:
     virtual void showParameters() = 0;
     // Closes the parameter window, ending its modal showing.
     virtual void closeParameters() = 0;
-    // Lets every pending window event run.
-    virtual void processEvents() = 0;
+    // Lets every pending window event run. False once the program is ending (its main
+    // window has closed): a loop that lets events through stops there.
+    virtual bool processEvents() = 0;
 };
 
 }  // namespace fornaval

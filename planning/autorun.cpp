@@ -15,7 +15,7 @@ void automaticRun(Fields& f, Services& services) {
     for (Quantity turn = 0; turn < turns; ++turn) {
         suggestOrders(f);
         dayStep(f, services);
-        services.processEvents();
+        if (!services.processEvents()) return;
     }
 }
 

@@ -22,14 +22,16 @@ public:
     void showError(std::string_view text) override { errors.emplace_back(text); }
     void showParameters() override { shown = true; }
     void closeParameters() override { shown = false; }
-    void processEvents() override {
+    bool processEvents() override {
         ++eventRounds;
         if (onEvents) onEvents();
+        return !ending;
     }
 
     std::vector<std::string> messages;
     std::vector<std::string> errors;
     bool shown = false;
+    bool ending = false;  // the main window has closed
     int eventRounds = 0;
     std::function<void()> onEvents;  // what the user does between two turns of a run
 };

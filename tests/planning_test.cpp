@@ -223,6 +223,16 @@ TEST_F(AutomaticRun, ADayStepBetweenTurnsDoesNotChangeTheirNumber) {
     EXPECT_EQ(g.services.messages, std::vector<std::string>{"Simulazione Terminata"});
 }
 
+TEST_F(AutomaticRun, StopsWhenTheProgramIsEnding) {
+    // Closing the main window between two turns must end the run, not play on unseen.
+    g.services.onEvents = [&] {
+        if (g.services.eventRounds == 3) g.services.ending = true;
+    };
+    g.handlers.AutomaticoClick();
+    EXPECT_EQ(g[BoardField::giorno], "3");
+    EXPECT_EQ(g.services.eventRounds, 3);
+}
+
 TEST_F(AutomaticRun, NothingWhenTheDayHasReachedDurata) {
     g.fields.setText(ParamField::durata, "0");
     const auto before = g.snapshot();

@@ -79,6 +79,9 @@ void QtServices::showParameters() {
 
 void QtServices::closeParameters() { dati_.hide(); }
 
-void QtServices::processEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+bool QtServices::processEvents() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    return true;
+}
 
 }  // namespace fornaval::ui

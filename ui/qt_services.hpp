@@ -22,7 +22,7 @@ public:
     void showError(std::string_view text) override;
     void showParameters() override;
     void closeParameters() override;
-    void processEvents() override;
+    bool processEvents() override;
 
     // The caption of every box.
     const QString& title() const { return title_; }
