@@ -8,8 +8,7 @@
 #include "core/fields.hpp"
 #include "planning/handlers.hpp"
 #include "planning/planning.hpp"
-#include "core/random.hpp"
-#include "core/value.hpp"
+#include "core/context.hpp"
 
 using namespace fornaval;
 
@@ -27,27 +26,36 @@ public:
 MemoryFields confirmedBoard() {
     MemoryFields f;
     QuietServices s;
-    Handlers h(f, s);
+    GameContext game(f, s);
+    Handlers h(game);
     h.FormActivate();
     h.confermaKeyPress(U'P');
     h.confermaClick();
     return f;
 }
 
-// One day with three shop orders and a warehouse order to dispatch.
+// One day with three shop orders and a warehouse order to dispatch. With the log on,
+// the day's record is kept as the windows keep it; with the log off, it is only handed
+// to the observers.
 void BM_DayStep(benchmark::State& state) {
     const MemoryFields start = confirmedBoard();
     MemoryFields f = start;
     QuietServices s;
-    random::setSeed(0);
+    GameContext game(f, s);
+    game.setDecimalMark(',');
+    game.setLogging(state.range(0) != 0);
     for (auto _ : state) {
-        for (BoardField order : {BoardField::ordine_N1, BoardField::ordine_N2, BoardField::ordine_N3}) f.setText(order, "5");
+        for (BoardField order : {BoardField::ordine_N1, BoardField::ordine_N2, BoardField::ordine_N3})
+            f.setText(order, "5");
         f.setText(BoardField::ordine_M, "50");
-        dayStep(f, s);
-        if (f.text(BoardField::giorno) == "199") f = start;
+        dayStep(game);
+        if (f.textIs(BoardField::giorno, "199")) {
+            f = start;
+            game.startNewGame();
+        }
     }
 }
-BENCHMARK(BM_DayStep);
+BENCHMARK(BM_DayStep)->ArgName("log")->Arg(0)->Arg(1);
 
 // A whole default game of 200 days played by the planning mode.
 void BM_PlanningGame(benchmark::State& state) {
@@ -55,8 +63,9 @@ void BM_PlanningGame(benchmark::State& state) {
     QuietServices s;
     for (auto _ : state) {
         MemoryFields f = start;
-        random::setSeed(0);
-        automaticRun(f, s);
+        GameContext game(f, s);
+        game.setDecimalMark(',');
+        automaticRun(game);
         benchmark::DoNotOptimize(f.text(BoardField::Profitto));
     }
     state.SetLabel("200 days");

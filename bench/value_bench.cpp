@@ -16,19 +16,17 @@ void BM_IntegerConversion(benchmark::State& state) {
 BENCHMARK(BM_IntegerConversion);
 
 void BM_MoneyConversion(benchmark::State& state, const char* input) {
-    setDecimalMark(',');
     const std::string text = input;
-    for (auto _ : state) benchmark::DoNotOptimize(toMoney(text));
+    for (auto _ : state) benchmark::DoNotOptimize(toMoney(text, ','));
 }
 BENCHMARK_CAPTURE(BM_MoneyConversion, small, "0,21");
 BENCHMARK_CAPTURE(BM_MoneyConversion, tenths, "14,7");
 
 // Texts of amounts that change every iteration, as a day's accounts do.
-void BM_AmountText(benchmark::State& state, std::string (*format)(Money)) {
-    setDecimalMark(',');
+void BM_AmountText(benchmark::State& state, std::string (*format)(Money, char)) {
     Money m = 325930249;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(format(m));
+        benchmark::DoNotOptimize(format(m, ','));
         m += 7;
     }
 }
@@ -36,8 +34,8 @@ BENCHMARK_CAPTURE(BM_AmountText, money, moneyText);
 BENCHMARK_CAPTURE(BM_AmountText, profit, profitText);
 
 void BM_Draw(benchmark::State& state) {
-    random::setSeed(0);
-    for (auto _ : state) benchmark::DoNotOptimize(random::draw(5));
+    Random r;
+    for (auto _ : state) benchmark::DoNotOptimize(r.draw(5));
 }
 BENCHMARK(BM_Draw);
 

@@ -14,7 +14,6 @@
 
 #include "core/fields.hpp"
 #include "planning/handlers.hpp"
-#include "core/random.hpp"
 #include "core/services.hpp"
 
 using namespace fornaval;
@@ -137,12 +136,13 @@ std::vector<std::string_view> words(std::string_view line) {
 
 class Session {
 public:
-    Session() : services_(out_), handlers_(fields_, services_) {
-        random::reseedFromClock();
+    Session() : services_(out_), game_(fields_, services_), handlers_(game_) {
+        game_.reseedFromClock();
         handlers_.FormActivate();
     }
 
     Output& out() { return out_; }
+    GameContext& game() { return game_; }
 
     void run(std::string_view line) {
         const std::size_t space = line.find(' ');
@@ -166,7 +166,7 @@ public:
             expectArgs(command, args, 1);
             const auto n = parseSeed(args[0]);
             if (!n) throw Malformed{"seed '" + std::string(args[0]) + "' is not a number from 0 to 4294967295"};
-            random::setSeed(*n);
+            game_.setSeed(*n);
         } else if (command == "dump") {
             expectArgs(command, args, 0);
             dump();
@@ -264,7 +264,7 @@ private:
             const auto b = static_cast<BoardField>(i);
             out_.line("MenuGEN." + std::string(info(b).name) + "=", fields_.text(b));
         }
-        for (Route r : {Route::M, Route::N1, Route::N2, Route::N3}) {
+        for (Node r : kNodes) {
             out_.line("MenuGEN." + std::string(info(r).barName) + "=", std::to_string(fields_.barPosition(r)));
             out_.line("MenuGEN." + std::string(info(r).truckName) + "=", std::to_string(fields_.truckLeft(r)));
         }
@@ -281,6 +281,7 @@ private:
     Output out_;
     MemoryFields fields_;
     HeadlessServices services_;
+    GameContext game_;
     Handlers handlers_;
 };
 
@@ -336,7 +337,7 @@ int main(int argc, char** argv) {
     }
 
     Session session;
-    if (seed) random::setSeed(*seed);
+    if (seed) session.game().setSeed(*seed);
 
     std::string_view rest(script);
     for (std::size_t number = 1; !rest.empty(); ++number) {

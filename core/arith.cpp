@@ -66,8 +66,6 @@ Money moneyQuotient(Money dividend, Money divisor) {
     return narrowMoney(static_cast<__int128>(dividend) * kMoneyOne / divisor);
 }
 
-double moneyAsNumber(Money m) { return static_cast<double>(m) / 10000.0; }
-
 namespace fp {
 
 double add(double a, double b) { return checked(a + b, a, b); }

@@ -11,7 +11,9 @@ namespace fornaval {
 using Quantity = std::int32_t;  // pieces, days, demands
 using Money = std::int64_t;     // a count of ten-thousandths: 1 is 0,0001
 
+// One unit of money, as a count and as a number in floating-point formulas.
 inline constexpr Money kMoneyOne = 10000;
+inline constexpr double kMoneyOneAsNumber = 10000.0;
 
 // Quantities (32-bit) and money counts (64-bit): sums, differences and products that
 // leave their range raise "Arithmetic overflow".
@@ -26,9 +28,8 @@ Money msub(Money a, Money b);
 Money moneyProduct(Money a, Money b);
 Money moneyQuotient(Money dividend, Money divisor);
 
-// Money entering a floating-point formula.
+// Money entering a floating-point formula as its count.
 inline double countAsNumber(Money m) { return static_cast<double>(m); }
-double moneyAsNumber(Money m);
 
 // Double precision with the trapped conditions checked after each operation:
 // overflow, invalid operations and the division of a non-zero number by zero.

@@ -5,276 +5,296 @@
 #include <initializer_list>
 
 #include "core/arith.hpp"
-#include "core/random.hpp"
-#include "core/value.hpp"
 
 namespace fornaval {
 
 namespace {
 
-// A stock point in its roles for arrivals and dispatches.
-struct Node {
-    BoardField stock, onTheWay, daysLeft, trip, order, orderCost;
-    ParamField costPerOrder;
-};
+using enum BoardField;
 
-constexpr std::array<Node, 3> kShops = {{
-    {BoardField::Pos_N1, BoardField::inv_N1, BoardField::gg_N1, BoardField::viaggio_N, BoardField::ordine_N1, BoardField::Ord_N1, ParamField::C_ordine_N},
-    {BoardField::Pos_N2, BoardField::inv_N2, BoardField::gg_N2, BoardField::viaggio_N, BoardField::ordine_N2, BoardField::Ord_N2, ParamField::C_ordine_N},
-    {BoardField::Pos_N3, BoardField::inv_N3, BoardField::gg_N3, BoardField::viaggio_N, BoardField::ordine_N3, BoardField::Ord_N3, ParamField::C_ordine_N},
-}};
-constexpr Node kWarehouse = {BoardField::Pos_M,    BoardField::inv_M, BoardField::gg_M,        BoardField::Viaggio_M,
-                             BoardField::ordine_M, BoardField::Ord_M, ParamField::C_ordine_M};
-
-// A shop in its roles for demand and sales.
-struct Shop {
-    BoardField stock, demand, revenue, purchase;
-};
-
-constexpr std::array<Shop, 3> kSales = {{
-    {BoardField::Pos_N1, BoardField::Ven_N1, BoardField::Ric_N1, BoardField::Acq_N1},
-    {BoardField::Pos_N2, BoardField::Ven_N2, BoardField::Ric_N2, BoardField::Acq_N2},
-    {BoardField::Pos_N3, BoardField::Ven_N3, BoardField::Ric_N3, BoardField::Acq_N3},
-}};
-
-// A node in its roles for the holding cost.
-struct Holding {
-    BoardField cost;
-    ParamField rate, value;
-    BoardField onTheWay, stock;
-};
-
-constexpr std::array<Holding, 4> kHolding = {{
-    {BoardField::Mant_N1, ParamField::C_scorte_N, ParamField::C_pezzo_N, BoardField::inv_N1, BoardField::Pos_N1},
-    {BoardField::Mant_N2, ParamField::C_scorte_N, ParamField::C_pezzo_N, BoardField::inv_N2, BoardField::Pos_N2},
-    {BoardField::Mant_N3, ParamField::C_scorte_N, ParamField::C_pezzo_N, BoardField::inv_N3, BoardField::Pos_N3},
-    {BoardField::Mant_M, ParamField::C_scorte_M, ParamField::C_pezzo_M, BoardField::inv_M, BoardField::Pos_M},
-}};
-
-constexpr std::array<Route, 4> kRoutes = {Route::M, Route::N1, Route::N2, Route::N3};
+// The record's own differences never fail the day: the step has already checked every
+// total it wrote, and a difference of two of them is only ever meaningless, not fatal.
+Money increase(Money now, Money before) {
+    return static_cast<Money>(static_cast<std::uint64_t>(now) - static_cast<std::uint64_t>(before));
+}
 
 class DayStep {
 public:
-    DayStep(Fields& f, Services& services) : f_(f), services_(services) {}
+    explicit DayStep(GameContext& game) : g_(game), f_(game.fields()), mark_(game.decimalMark()) {}
 
     void run() {
-        const Quantity day = q(BoardField::giorno);
+        const Quantity day = q(giorno);
         if (day >= kLastDay) {
-            services_.showMessage(kSimulationOver);
+            g_.services().showMessage(kSimulationOver);
             return;
         }
-        put(BoardField::giorno, qadd(day, 1));
-        arrivals();
-        for (const Node& shop : kShops) dispatchToShop(shop);
+        rec_.parameters = g_.beginDay();
+        rec_.day = qadd(day, 1);
+        f_.setQuantity(giorno, rec_.day);
+        for (Node n : {Node::N1, Node::N2, Node::N3, Node::M}) countDown(n);
+        for (Node n : kShops) dispatchToShop(n);
         orderFromFactory();
         demand();
         sales();
         stockAndSalesTotals();
         revenueAndPurchases();
-        putMoney(BoardField::Ord_TN, sum({BoardField::Ord_M, BoardField::Ord_N1, BoardField::Ord_N2, BoardField::Ord_N3}));
+        orderCostTotal();
         holdingCosts();
         profit();
         tripIndicators();
+        g_.recordDay(rec_);
     }
 
 private:
-    Quantity q(BoardField b) const { return toQuantity(f_.text(b)); }
-    Quantity q(ParamField d) const { return toQuantity(f_.text(d)); }
-    Money m(BoardField b) const { return toMoney(f_.text(b)); }
-    Money m(ParamField d) const { return toMoney(f_.text(d)); }
-    void put(BoardField b, Quantity v) { f_.setText(b, quantityText(v)); }
-    void putMoney(BoardField b, Money v) { f_.setText(b, moneyText(v)); }
-    bool isZeroText(BoardField b) const { return f_.text(b) == "0"; }
+    Quantity q(BoardField b) const { return f_.quantity(b); }
+    Quantity q(ParamField p) const { return f_.quantity(p); }
+    Money m(BoardField b) const { return f_.money(b, mark_); }
+    Money m(ParamField p) const { return f_.money(p, mark_); }
 
-    // Operands are read left to right: which text fails first is part of the behaviour.
-    Quantity plus(BoardField a, BoardField b) const {
-        const Quantity first = q(a);
-        return qadd(first, q(b));
+    void deliver(Node n) {
+        const NodeInfo& node = info(n);
+        const Quantity stock = q(node.stock);
+        const Quantity pieces = q(node.onTheWay);
+        f_.setQuantity(node.stock, qadd(stock, pieces));
+        f_.setText(node.onTheWay, "0");
+        rec_.node(n).arrived += pieces;
     }
 
-    void deliver(const Node& n) {
-        put(n.stock, plus(n.stock, n.onTheWay));
-        f_.setText(n.onTheWay, "0");
-    }
-
-    void arrivals() {
-        for (const Node* n : {&kShops[0], &kShops[1], &kShops[2], &kWarehouse}) {
-            const Quantity left = q(n->daysLeft);
-            if (left <= 0) continue;
-            put(n->daysLeft, left - 1);
-            if (q(n->daysLeft) == 0) deliver(*n);
-        }
+    void countDown(Node n) {
+        const NodeInfo& node = info(n);
+        NodeDay& r = rec_.node(n);
+        const Quantity left = q(node.daysLeft);
+        r.daysLeft = left;
+        if (left <= 0) return;
+        f_.setQuantity(node.daysLeft, left - 1);
+        r.daysLeft = q(node.daysLeft);
+        if (r.daysLeft == 0) deliver(n);
     }
 
     // The pieces are already written as on the way. A trip of one day or less would
     // never count down, so such a shipment arrives on the day it leaves.
-    void startTrip(const Node& n) {
-        const Quantity left = qsub(q(n.trip), 1);
+    void startTrip(Node n) {
+        const NodeInfo& node = info(n);
+        NodeDay& r = rec_.node(n);
+        r.tripStarted = true;
+        const Quantity left = qsub(q(node.trip), 1);
         if (left > 0) {
-            put(n.daysLeft, left);
+            f_.setQuantity(node.daysLeft, left);
+            r.daysLeft = left;
             return;
         }
         deliver(n);
-        f_.setText(n.daysLeft, "0");
+        f_.setText(node.daysLeft, "0");
+        r.daysLeft = 0;
     }
 
-    void bookOrder(const Node& n) {
-        const Money booked = m(n.orderCost);
-        putMoney(n.orderCost, madd(booked, m(n.costPerOrder)));
+    void bookOrder(Node n) {
+        const NodeInfo& node = info(n);
+        NodeDay& r = rec_.node(n);
+        const Money booked = m(node.orderCost);
+        r.orderCost = m(node.costPerOrder);
+        r.orderCostTotal = madd(booked, r.orderCost);
+        f_.setMoney(node.orderCost, r.orderCostTotal, mark_);
     }
 
-    void dispatchToShop(const Node& shop) {
+    void dispatchToShop(Node n) {
+        const NodeInfo& shop = info(n);
+        NodeDay& r = rec_.node(n);
         const Quantity order = q(shop.order);
         if (order <= 0) return;
-        put(BoardField::Pos_M, qsub(q(BoardField::Pos_M), order));
-        const Quantity left = q(BoardField::Pos_M);
+        r.ordered = order;
+        f_.setQuantity(Pos_M, qsub(q(Pos_M), order));
+        const Quantity left = q(Pos_M);
         if (left > 0) {
-            f_.setText(shop.onTheWay, f_.text(shop.order));
-            startTrip(shop);
-            bookOrder(shop);
+            r.shipped = order;
+            f_.copyText(shop.order, shop.onTheWay);
+            startTrip(n);
+            bookOrder(n);
         } else {
             // The warehouse ships what it had; the rest of the order is lost.
-            const Quantity shipped = qadd(order, left);
-            f_.setText(BoardField::Pos_M, "0");
-            put(shop.onTheWay, shipped);
-            if (shipped != 0) {
-                startTrip(shop);
-                bookOrder(shop);
+            r.shipped = qadd(order, left);
+            f_.setText(Pos_M, "0");
+            f_.setQuantity(shop.onTheWay, r.shipped);
+            if (r.shipped != 0) {
+                startTrip(n);
+                bookOrder(n);
             } else {
                 f_.setText(shop.daysLeft, "0");
+                r.daysLeft = 0;
             }
+            rec_.unshipped += order - r.shipped;
         }
         f_.setText(shop.order, "0");
     }
 
     void orderFromFactory() {
-        const Quantity order = q(BoardField::ordine_M);
+        const Quantity order = q(ordine_M);
         if (order <= 0) return;
-        put(BoardField::Ven_F, qadd(q(BoardField::Ven_F), order));
-        f_.setText(BoardField::inv_M, f_.text(BoardField::ordine_M));
-        startTrip(kWarehouse);
-        bookOrder(kWarehouse);
-        f_.setText(BoardField::ordine_M, "0");
+        NodeDay& r = rec_.node(Node::M);
+        r.ordered = order;
+        r.shipped = order;
+        f_.setQuantity(Ven_F, qadd(q(Ven_F), order));
+        f_.copyText(ordine_M, inv_M);
+        startTrip(Node::M);
+        bookOrder(Node::M);
+        f_.setText(ordine_M, "0");
     }
 
     void demand() {
-        if (f_.text(ParamField::TipoVendite) == "casuali") random::reseedFromClock();
-        for (const Shop& s : kSales) {
+        if (f_.textIs(ParamField::TipoVendite, "casuali")) g_.reseedFromClock();
+        rec_.seed = g_.seed();
+        for (Node n : kShops) {
             // A negative maximum gives no demand; the draw still advances the sequence.
             const std::int64_t range = static_cast<std::int64_t>(q(ParamField::venditemax)) + 1;
-            const std::uint32_t drawn = random::draw(range < 0 ? 0u : static_cast<std::uint32_t>(range));
-            put(s.demand, static_cast<Quantity>(drawn));
+            const auto drawn = static_cast<Quantity>(g_.draw(range < 0 ? 0u : static_cast<std::uint32_t>(range)));
+            f_.setQuantity(info(n).demand, drawn);
+            rec_.node(n).demand = drawn;
         }
     }
 
     void sales() {
-        for (std::size_t i = 0; i < kSales.size(); ++i) {
-            const Shop& s = kSales[i];
-            const Quantity stock = q(s.stock);
-            put(s.stock, qsub(stock, q(s.demand)));
-            const Quantity left = q(s.stock);
+        for (std::size_t i = 0; i < kShops.size(); ++i) {
+            const NodeInfo& shop = info(kShops[i]);
+            NodeDay& r = rec_.node(kShops[i]);
+            const Quantity stock = q(shop.stock);
+            f_.setQuantity(shop.stock, qsub(stock, q(shop.demand)));
+            const Quantity left = q(shop.stock);
             if (left <= 0) {
                 // Demand the stock cannot serve is lost.
-                short_[i] = qadd(q(s.demand), left);
-                f_.setText(s.stock, "0");
+                short_[i] = qadd(q(shop.demand), left);
+                f_.setText(shop.stock, "0");
             }
+            r.sold = left <= 0 ? short_[i] : r.demand;
+            r.lost = static_cast<std::int64_t>(r.demand) - r.sold;
         }
     }
 
-    // The pieces shop i really sold today.
+    // The pieces shop i really sold today, chosen afresh from the fields at each use.
     Quantity sold(std::size_t i) const {
-        const Shop& s = kSales[i];
-        return q(s.stock) <= 0 ? short_[i] : q(s.demand);
-    }
-
-    // account := nearest(account + pieces x price), the product formed first.
-    void bookSale(BoardField account, Quantity pieces, ParamField price) {
-        const Money old = m(account);
-        const double amount = fp::mul(static_cast<double>(pieces), countAsNumber(m(price)));
-        putMoney(account, nearestCount(fp::add(countAsNumber(old), amount)));
-    }
-
-    Money sum(std::initializer_list<BoardField> accounts) const {
-        Money total = 0;
-        for (BoardField a : accounts) total = madd(total, m(a));
-        return total;
+        const NodeInfo& shop = info(kShops[i]);
+        return q(shop.stock) <= 0 ? short_[i] : q(shop.demand);
     }
 
     void stockAndSalesTotals() {
-        put(BoardField::Pos_TN, qadd(plus(BoardField::Pos_N1, BoardField::Pos_N2), q(BoardField::Pos_N3)));
-        f_.setText(BoardField::Ven_TN, "0");
-        for (std::size_t i = 0; i < kSales.size(); ++i) {
+        const Quantity first = q(Pos_N1);
+        f_.setQuantity(Pos_TN, qadd(qadd(first, q(Pos_N2)), q(Pos_N3)));
+        f_.setText(Ven_TN, "0");
+        for (std::size_t i = 0; i < kShops.size(); ++i) {
             const Quantity pieces = sold(i);
-            put(BoardField::Ven_TN, qadd(q(BoardField::Ven_TN), pieces));
+            f_.setQuantity(Ven_TN, qadd(q(Ven_TN), pieces));
         }
     }
 
+    // account := nearest(account + pieces x price), the product formed first. Keeps
+    // today's amount and the new total in the record.
+    void bookSale(BoardField account, Quantity pieces, ParamField priceField, Money& price, Money& today,
+                  Money& total) {
+        const Money old = m(account);
+        price = m(priceField);
+        const double amount = fp::mul(static_cast<double>(pieces), countAsNumber(price));
+        total = nearestCount(fp::add(countAsNumber(old), amount));
+        today = increase(total, old);
+        f_.setMoney(account, total, mark_);
+    }
+
+    // Reads the accounts in the given order and writes their sum into total.
+    Money sum(BoardField total, std::initializer_list<BoardField> accounts, Money NodeDay::*kept) {
+        Money s = 0;
+        std::size_t i = 0;
+        for (BoardField a : accounts) {
+            const Money v = m(a);
+            if (kept) rec_.nodes[i++].*kept = v;
+            s = madd(s, v);
+        }
+        f_.setMoney(total, s, mark_);
+        return s;
+    }
+
     void revenueAndPurchases() {
-        for (std::size_t i = 0; i < kSales.size(); ++i) bookSale(kSales[i].revenue, sold(i), ParamField::R_pezzo);
-        putMoney(BoardField::Ric_TN, sum({BoardField::Ric_N1, BoardField::Ric_N2, BoardField::Ric_N3}));
-        for (std::size_t i = 0; i < kSales.size(); ++i) bookSale(kSales[i].purchase, sold(i), ParamField::C_pezzo_N);
-        putMoney(BoardField::Acq_TN, sum({BoardField::Acq_N1, BoardField::Acq_N2, BoardField::Acq_N3}));
+        for (std::size_t i = 0; i < kShops.size(); ++i) {
+            NodeDay& r = rec_.node(kShops[i]);
+            bookSale(info(kShops[i]).revenue, sold(i), ParamField::R_pezzo, rec_.price, r.revenue, r.revenueTotal);
+        }
+        rec_.totals.revenue = sum(Ric_TN, {Ric_N1, Ric_N2, Ric_N3}, nullptr);
+        for (std::size_t i = 0; i < kShops.size(); ++i) {
+            NodeDay& r = rec_.node(kShops[i]);
+            bookSale(info(kShops[i]).purchase, sold(i), ParamField::C_pezzo_N, rec_.pieceCost, r.purchase,
+                     r.purchaseTotal);
+        }
+        rec_.totals.purchase = sum(Acq_TN, {Acq_N1, Acq_N2, Acq_N3}, nullptr);
+    }
+
+    void orderCostTotal() {
+        // Node order: warehouse first, as the total reads them.
+        rec_.totals.orderCost = sum(Ord_TN, {Ord_M, Ord_N1, Ord_N2, Ord_N3}, &NodeDay::orderCostTotal);
     }
 
     // cost := nearest((cost x 10000 + pieces x rate x value / anno) / 10000), on counts,
     // so the rounding to the ten-thousandth accumulates day by day.
     void holdingCosts() {
-        for (const Holding& h : kHolding) {
-            const Money old = m(h.cost);
-            const Money rate = m(h.rate);
-            const Money value = m(h.value);
-            const Quantity onTheWay = q(h.onTheWay);
-            const Quantity stock = q(h.stock);
+        for (Node n : {Node::N1, Node::N2, Node::N3, Node::M}) {
+            const NodeInfo& node = info(n);
+            NodeDay& r = rec_.node(n);
+            const Money old = m(node.holdingCost);
+            const Money rate = m(node.holdingRate);
+            const Money value = m(node.pieceValue);
+            r.onTheWay = q(node.onTheWay);
+            r.stock = q(node.stock);
             const Quantity days = q(ParamField::anno);
-            double add = fp::mul(static_cast<double>(qadd(onTheWay, stock)), countAsNumber(rate));
+            double add = fp::mul(static_cast<double>(qadd(r.onTheWay, r.stock)), countAsNumber(rate));
             add = fp::mul(add, countAsNumber(value));
             add = fp::div(add, static_cast<double>(days));
-            const double total = fp::add(fp::mul(countAsNumber(old), 10000.0), add);
-            putMoney(h.cost, nearestCount(fp::div(total, 10000.0)));
+            const double total = fp::add(fp::mul(countAsNumber(old), kMoneyOneAsNumber), add);
+            r.holdingTotal = nearestCount(fp::div(total, kMoneyOneAsNumber));
+            r.holding = increase(r.holdingTotal, old);
+            f_.setMoney(node.holdingCost, r.holdingTotal, mark_);
         }
-        putMoney(BoardField::Mant_TN, sum({BoardField::Mant_N1, BoardField::Mant_N2, BoardField::Mant_N3, BoardField::Mant_M}));
+        rec_.totals.holding = sum(Mant_TN, {Mant_N1, Mant_N2, Mant_N3, Mant_M}, nullptr);
     }
 
     void profit() {
-        Money p = m(BoardField::Ric_TN);
-        p = msub(p, m(BoardField::Acq_TN));
-        p = msub(p, m(BoardField::Ord_TN));
-        p = msub(p, m(BoardField::Mant_TN));
-        f_.setText(BoardField::Profitto, profitText(p));
+        Money p = m(Ric_TN);
+        p = msub(p, m(Acq_TN));
+        p = msub(p, m(Ord_TN));
+        p = msub(p, m(Mant_TN));
+        rec_.profit = p;
+        f_.setProfit(Profitto, p, mark_);
     }
 
     void tripIndicators() {
-        for (Route r : kRoutes) {
-            const RouteInfo& route = info(r);
-            if (isZeroText(route.daysLeft) && isZeroText(route.onTheWay)) {
-                f_.setBarPosition(r, 0);
+        for (Node n : kNodes) {
+            const NodeInfo& route = info(n);
+            if (f_.textIs(route.daysLeft, "0") && f_.textIs(route.onTheWay, "0")) {
+                f_.setBarPosition(n, 0);
             } else {
                 const Quantity trip = q(route.trip);
-                f_.setBarPosition(r, qadd(qsub(trip, q(route.daysLeft)), 1));
+                f_.setBarPosition(n, qadd(qsub(trip, q(route.daysLeft)), 1));
             }
         }
-        for (Route r : kRoutes) {
-            const RouteInfo& route = info(r);
-            const std::int64_t position = f_.barPosition(r);
+        for (Node n : kNodes) {
+            const NodeInfo& route = info(n);
+            const std::int64_t position = f_.barPosition(n);
             const Quantity trip = q(route.trip);
             std::int64_t left = route.offset;
             if (trip != 0) {
-                const double span = static_cast<double>(f_.barWidth(r) - f_.truckWidth(r));
+                const double span = static_cast<double>(f_.barWidth(n) - f_.truckWidth(n));
                 const std::int64_t step = truncation(fp::div(span, static_cast<double>(trip)));
                 left += position * step;
             }
             if (left < INT32_MIN || left > INT32_MAX) fail(kArithmeticOverflow);
-            f_.setTruckLeft(r, static_cast<int>(left));
+            f_.setTruckLeft(n, static_cast<int>(left));
         }
     }
 
+    GameContext& g_;
     Fields& f_;
-    Services& services_;
+    const char mark_;
+    DayRecord rec_;
     std::array<Quantity, 3> short_{};  // sold by a shop whose stock ran out today
 };
 
 }  // namespace
 
-void dayStep(Fields& f, Services& services) { DayStep(f, services).run(); }
+void dayStep(GameContext& game) { DayStep(game).run(); }
 
 }  // namespace fornaval

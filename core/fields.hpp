@@ -7,9 +7,11 @@
 #include <string>
 #include <string_view>
 
-// The named fields of the two windows and the one interface through which every
-// handler reads and writes them. The windows implement it over widgets, the headless
-// driver and the tests over MemoryFields.
+#include "core/arith.hpp"
+
+// The named fields of the two windows, the stock points they describe, and the one
+// interface through which every handler reads and writes them. The windows implement it
+// over widgets, the headless driver and the tests over MemoryFields.
 namespace fornaval {
 
 // Text fields of the board window (MenuGEN).
@@ -41,9 +43,9 @@ enum class ParamField : std::uint8_t {
     count
 };
 
-// The four routes, each with a progress bar and a truck: factory to warehouse, then
-// warehouse to each shop.
-enum class Route : std::uint8_t { M, N1, N2, N3, count };
+// The four stock points: the warehouse, then the three shops. Each has one incoming
+// route (factory to warehouse, warehouse to shop) with a progress bar and a truck.
+enum class Node : std::uint8_t { M, N1, N2, N3, count };
 
 // Controls whose visibility handlers set or read.
 enum class Flag : std::uint8_t {
@@ -54,39 +56,63 @@ enum class Flag : std::uint8_t {
 
 inline constexpr std::size_t kBoardCount = static_cast<std::size_t>(BoardField::count);
 inline constexpr std::size_t kParamCount = static_cast<std::size_t>(ParamField::count);
-inline constexpr std::size_t kRouteCount = static_cast<std::size_t>(Route::count);
+inline constexpr std::size_t kNodeCount = static_cast<std::size_t>(Node::count);
 inline constexpr std::size_t kFlagCount = static_cast<std::size_t>(Flag::count);
 
 constexpr std::size_t idx(BoardField f) { return static_cast<std::size_t>(f); }
 constexpr std::size_t idx(ParamField f) { return static_cast<std::size_t>(f); }
-constexpr std::size_t idx(Route r) { return static_cast<std::size_t>(r); }
+constexpr std::size_t idx(Node n) { return static_cast<std::size_t>(n); }
 constexpr std::size_t idx(Flag f) { return static_cast<std::size_t>(f); }
+
+// What a field holds. Some fields are read in more than one way (durata is a money value
+// to the suggestion and a quantity to the automatic run); the kind is the one that the
+// field's meaning calls for.
+enum class FieldKind : std::uint8_t {
+    Quantity,  // a whole number of pieces or days, integer text
+    Money,     // an amount in euro with up to four decimals
+    Text,      // compared as text, never converted
+};
 
 struct BoardFieldInfo {
     std::string_view name;
     std::string_view initial;
     bool editable;  // only the four order fields take typing
+    FieldKind kind;
+    std::string_view meaning;
 };
 
 struct ParamFieldInfo {
     std::string_view name;
     std::string_view initial;
+    FieldKind kind;
+    std::string_view meaning;
 };
 
-struct RouteInfo {
-    std::string_view barName;
-    std::string_view truckName;
+// A stock point in all its roles. The day step, the suggestion, the confirmation and the
+// reset for a new simulation take their fields from here.
+struct NodeInfo {
+    std::string_view label;  // as the board captions it
+    bool isShop;
+    BoardField stock, onTheWay, daysLeft, trip, order, orderCost, holdingCost;
+    ParamField startingStock, tripTime, costPerOrder, holdingRate, pieceValue;
+    // Shops only: the warehouse neither sells nor buys pieces (kNoField there).
+    BoardField demand, revenue, purchase;
+    // The incoming route's indicators.
+    std::string_view barName, truckName;
     int barMax;
-    int barWidth;   // design pixels
-    int offset;     // left edge of the bar and of the truck at position 0
-    BoardField trip, daysLeft, onTheWay;
+    int barWidth;  // design pixels
+    int offset;    // left edge of the bar and of the truck at position 0
 };
 
 inline constexpr int kTruckWidth = 50;
+inline constexpr BoardField kNoField = BoardField::count;
+
+inline constexpr std::array<Node, 3> kShops = {Node::N1, Node::N2, Node::N3};
+inline constexpr std::array<Node, kNodeCount> kNodes = {Node::M, Node::N1, Node::N2, Node::N3};
 
 const BoardFieldInfo& info(BoardField f);
 const ParamFieldInfo& info(ParamField f);
-const RouteInfo& info(Route r);
+const NodeInfo& info(Node n);
 std::string_view name(Flag f);
 
 std::optional<BoardField> boardFieldByName(std::string_view name);
@@ -102,16 +128,31 @@ public:
     virtual void setText(ParamField f, std::string_view text) = 0;
 
     // A position outside 0..maximum is held, and read back, as the nearest end.
-    virtual int barPosition(Route r) const = 0;
-    virtual void setBarPosition(Route r, int position) = 0;
-    virtual int barWidth(Route r) const = 0;
+    virtual int barPosition(Node n) const = 0;
+    virtual void setBarPosition(Node n, int position) = 0;
+    virtual int barWidth(Node n) const = 0;
 
-    virtual int truckLeft(Route r) const = 0;
-    virtual void setTruckLeft(Route r, int left) = 0;
-    virtual int truckWidth(Route r) const = 0;
+    virtual int truckLeft(Node n) const = 0;
+    virtual void setTruckLeft(Node n, int left) = 0;
+    virtual int truckWidth(Node n) const = 0;
 
     virtual bool visible(Flag f) const = 0;
     virtual void setVisible(Flag f, bool shown) = 0;
+
+    // Typed access, the way every handler reads and writes. These convert the text; a
+    // store may keep values beside its texts and answer faster, provided every answer,
+    // failure and message included, is the one the text would give.
+    virtual Quantity quantity(BoardField f) const;
+    virtual Quantity quantity(ParamField f) const;
+    virtual Money money(BoardField f, char mark) const;
+    virtual Money money(ParamField f, char mark) const;
+    virtual void setQuantity(BoardField f, Quantity v);
+    virtual void setMoney(BoardField f, Money v, char mark);
+    virtual void setProfit(BoardField f, Money v, char mark);
+    virtual bool textIs(BoardField f, std::string_view t) const { return text(f) == t; }
+    virtual bool textIs(ParamField f, std::string_view t) const { return text(f) == t; }
+    virtual void copyText(BoardField from, BoardField to) { setText(to, text(from)); }
+    virtual void copyText(ParamField from, BoardField to) { setText(to, text(from)); }
 };
 
 // The fields held in memory, starting from the windows' initial texts.
@@ -120,26 +161,34 @@ public:
     MemoryFields();
 
     std::string text(BoardField f) const override { return board_[idx(f)]; }
-    void setText(BoardField f, std::string_view t) override;
+    void setText(BoardField f, std::string_view t) override { board_[idx(f)].assign(t); }
     std::string text(ParamField f) const override { return params_[idx(f)]; }
-    void setText(ParamField f, std::string_view t) override;
+    void setText(ParamField f, std::string_view t) override { params_[idx(f)].assign(t); }
 
-    int barPosition(Route r) const override { return bars_[idx(r)]; }
-    void setBarPosition(Route r, int position) override;
-    int barWidth(Route r) const override { return info(r).barWidth; }
+    int barPosition(Node n) const override { return bars_[idx(n)]; }
+    void setBarPosition(Node n, int position) override;
+    int barWidth(Node n) const override { return info(n).barWidth; }
 
-    int truckLeft(Route r) const override { return trucks_[idx(r)]; }
-    void setTruckLeft(Route r, int left) override { trucks_[idx(r)] = left; }
-    int truckWidth(Route) const override { return kTruckWidth; }
+    int truckLeft(Node n) const override { return trucks_[idx(n)]; }
+    void setTruckLeft(Node n, int left) override { trucks_[idx(n)] = left; }
+    int truckWidth(Node) const override { return kTruckWidth; }
 
     bool visible(Flag f) const override { return flags_[idx(f)]; }
     void setVisible(Flag f, bool shown) override { flags_[idx(f)] = shown; }
 
+    // Reading without a copy.
+    Quantity quantity(BoardField f) const override;
+    Quantity quantity(ParamField f) const override;
+    Money money(BoardField f, char mark) const override;
+    Money money(ParamField f, char mark) const override;
+    bool textIs(BoardField f, std::string_view t) const override { return board_[idx(f)] == t; }
+    bool textIs(ParamField f, std::string_view t) const override { return params_[idx(f)] == t; }
+
 private:
     std::array<std::string, kBoardCount> board_;
     std::array<std::string, kParamCount> params_;
-    std::array<int, kRouteCount> bars_{};
-    std::array<int, kRouteCount> trucks_{};
+    std::array<int, kNodeCount> bars_{};
+    std::array<int, kNodeCount> trucks_{};
     std::array<bool, kFlagCount> flags_{};
 };
 

@@ -9,8 +9,6 @@ namespace fornaval {
 
 namespace {
 
-char gDecimalMark = '.';
-
 [[noreturn]] void failInteger(std::string_view text) {
     std::string message;
     message.reserve(text.size() + 40);
@@ -57,9 +55,6 @@ void appendDigits(std::string& out, std::uint64_t v) {
 }
 
 }  // namespace
-
-char decimalMark() { return gDecimalMark; }
-void setDecimalMark(char mark) { gDecimalMark = mark; }
 
 Quantity toQuantity(std::string_view text) {
     std::size_t i = 0;
@@ -111,9 +106,8 @@ std::string quantityText(Quantity q) {
     return std::string(buf, res.ptr);
 }
 
-Money toMoney(std::string_view text) {
+Money toMoney(std::string_view text, char mark) {
     const std::size_t n = text.size();
-    const char mark = gDecimalMark;
     std::size_t i = 0;
     while (i < n && text[i] == ' ') ++i;
     if (i == n) failMoney(text);
@@ -190,12 +184,12 @@ Money toMoney(std::string_view text) {
         x = a;
     }
     x = x * (negative ? -1.0 : 1.0);
-    const double y = x * 10000.0;
+    const double y = x * kMoneyOneAsNumber;
     if (!(y >= -kTwo63 && y < kTwo63)) failMoney(text);
     return static_cast<Money>(std::nearbyint(y));
 }
 
-std::string moneyText(Money m) {
+std::string moneyText(Money m, char mark) {
     if (m == 0) return "0";
     std::string out;
     out.reserve(24);
@@ -203,8 +197,8 @@ std::string moneyText(Money m) {
     const std::uint64_t magnitude =
         negative ? 0 - static_cast<std::uint64_t>(m) : static_cast<std::uint64_t>(m);
     if (negative) out += '-';
-    appendDigits(out, magnitude / 10000);
-    std::uint64_t frac = magnitude % 10000;
+    appendDigits(out, magnitude / kMoneyOne);
+    std::uint64_t frac = magnitude % kMoneyOne;
     if (frac != 0) {
         char digits[4];
         int len = 4;
@@ -213,13 +207,13 @@ std::string moneyText(Money m) {
             frac /= 10;
         }
         while (digits[len - 1] == '0') --len;
-        out += gDecimalMark;
+        out += mark;
         out.append(digits, static_cast<std::size_t>(len));
     }
     return out;
 }
 
-std::string profitText(Money m) {
+std::string profitText(Money m, char mark) {
     const bool negative = m < 0;
     const std::uint64_t magnitude =
         negative ? 0 - static_cast<std::uint64_t>(m) : static_cast<std::uint64_t>(m);
@@ -234,7 +228,7 @@ std::string profitText(Money m) {
     if (h / 100 != 0) appendDigits(out, h / 100);
     const unsigned cents = static_cast<unsigned>(h % 100);
     if (cents != 0) {
-        out += gDecimalMark;
+        out += mark;
         out += static_cast<char>('0' + cents / 10);
         if (cents % 10 != 0) out += static_cast<char>('0' + cents % 10);
     }

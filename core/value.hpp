@@ -8,23 +8,19 @@
 // Text forms of the two kinds of value that the fields hold.
 namespace fornaval {
 
-// The process-wide decimal mark of money texts. It holds the locale's separator until
-// the board's first activation sets the comma.
-char decimalMark();
-void setDecimalMark(char mark);
-
 // Integer conversion: decimal or hexadecimal ($1F, x1F, 0x1F), optional sign, leading
 // blanks allowed and nothing after. Fails with "''TEXT'' is not a valid integer value".
 Quantity toQuantity(std::string_view text);
 std::string quantityText(Quantity q);
 
 // Money conversion: digits, decimal mark, exponent, taken through double precision to
-// the nearest count. Fails with "'TEXT' is not a valid floating point value".
-Money toMoney(std::string_view text);
-std::string moneyText(Money m);
+// the nearest count. Fails with "'TEXT' is not a valid floating point value". The mark
+// is the game's decimal mark (see GameContext): a comma once the board is up.
+Money toMoney(std::string_view text, char mark);
+std::string moneyText(Money m, char mark);
 
 // The profit format "#.##": hundredths, no leading zero, empty for amounts that round
 // to zero.
-std::string profitText(Money m);
+std::string profitText(Money m, char mark);
 
 }  // namespace fornaval

@@ -1,64 +1,65 @@
-#include <array>
-
 #include "core/arith.hpp"
-#include "planning/planning.hpp"
 #include "core/value.hpp"
+#include "planning/planning.hpp"
 
 namespace fornaval {
 
 namespace {
 
-struct OrderCosts {
-    ParamField perOrder, rate, value;
-    double demandFactor;  // the warehouse serves three shops
-    BoardField result;
-};
-
-constexpr OrderCosts kWarehouse = {ParamField::C_ordine_M, ParamField::C_scorte_M, ParamField::C_pezzo_M, 3.0, BoardField::Qm_M};
-constexpr OrderCosts kShop = {ParamField::C_ordine_N, ParamField::C_scorte_N, ParamField::C_pezzo_N, 1.0, BoardField::Qm_N};
-
-Money money(const Fields& f, ParamField d) { return toMoney(f.text(d)); }
-
 // Q = whole part of sqrt(2 x S x demand / H), with the daily holding cost per piece
-// H = rate x value / anno truncated to four decimals at each step.
-void economicOrderQuantity(Fields& f, const OrderCosts& c, double meanDemand) {
-    const Money perOrder = money(f, c.perOrder);
-    const Money rate = money(f, c.rate);
-    const Money value = money(f, c.value);
-    const Money days = money(f, ParamField::anno);
+// H = rate x value / anno truncated to four decimals at each step. The node's costs are
+// those of its column: the warehouse's, or the one set that all shops share.
+Money economicOrderQuantity(const GameContext& game, Node n, double shopDemand, double shopsServed) {
+    const NodeInfo& node = info(n);
+    const Money perOrder = game.money(node.costPerOrder);
+    const Money rate = game.money(node.holdingRate);
+    const Money value = game.money(node.pieceValue);
+    const Money days = game.money(ParamField::anno);
     const Money daily = moneyQuotient(moneyProduct(rate, value), days);
 
     double x = fp::mul(countAsNumber(perOrder), 2.0);
-    x = fp::mul(x, meanDemand);
-    x = fp::mul(x, c.demandFactor);
+    // Left to right, as the rounding of the radicand depends on it.
+    x = fp::mul(x, shopDemand);
+    x = fp::mul(x, shopsServed);
     x = fp::div(x, countAsNumber(daily));
     const double q = wholePart(fp::sqrt(x));
-    f.setText(c.result, moneyText(nearestCount(fp::mul(q, 10000.0))));
+    return nearestCount(fp::mul(q, kMoneyOneAsNumber));
 }
 
 }  // namespace
 
-void confirmParameters(Fields& f, Services& services) {
-    static constexpr std::array<std::pair<ParamField, BoardField>, 6> kCopies = {{
-        {ParamField::Viaggio_M, BoardField::Viaggio_M},
-        {ParamField::viaggio_N, BoardField::viaggio_N},
-        {ParamField::Pos_M, BoardField::Pos_M},
-        {ParamField::Pos_N1, BoardField::Pos_N1},
-        {ParamField::Pos_N2, BoardField::Pos_N2},
-        {ParamField::Pos_N3, BoardField::Pos_N3},
-    }};
-    for (const auto& [from, to] : kCopies) f.setText(to, f.text(from));
+void confirmParameters(GameContext& game) {
+    Fields& f = game.fields();
+    f.copyText(info(Node::M).tripTime, info(Node::M).trip);
+    f.copyText(info(Node::N1).tripTime, info(Node::N1).trip);
+    for (Node n : kNodes) f.copyText(info(n).startingStock, info(n).stock);
 
     Money started = 0;
-    for (ParamField stock : {ParamField::Pos_M, ParamField::Pos_N1, ParamField::Pos_N2, ParamField::Pos_N3}) started = madd(started, money(f, stock));
-    f.setText(BoardField::Ven_F, moneyText(started));
+    for (Node n : kNodes) started = madd(started, game.money(info(n).startingStock));
+    game.setMoney(BoardField::Ven_F, started);
 
-    // A shop's daily demand is drawn evenly from 0 to venditemax: its mean is half.
-    const double meanDemand = countAsNumber(money(f, ParamField::venditemax)) / 20000.0;
-    economicOrderQuantity(f, kWarehouse, meanDemand);
-    economicOrderQuantity(f, kShop, meanDemand);
+    // A shop's daily demand is drawn evenly from 0 to venditemax: its mean is half. The
+    // warehouse serves three shops.
+    const double shopDemand = countAsNumber(game.money(ParamField::venditemax)) / 20000.0;
+    game.setMoney(BoardField::Qm_M, economicOrderQuantity(game, Node::M, shopDemand, 3.0));
+    game.setMoney(BoardField::Qm_N, economicOrderQuantity(game, Node::N1, shopDemand, 1.0));
 
-    services.closeParameters();
+    game.services().closeParameters();
+}
+
+void resetBoard(Fields& f) {
+    using enum BoardField;
+    for (BoardField b : {Ven_F, giorno, Profitto, Pos_TN, Ven_TN, Ric_TN, Acq_TN, Ord_TN, Mant_TN}) f.setText(b, "0");
+    for (Node n : kNodes) {
+        const NodeInfo& node = info(n);
+        for (BoardField b : {node.order, node.onTheWay, node.daysLeft, node.orderCost, node.holdingCost})
+            f.setText(b, "0");
+        if (node.isShop)
+            for (BoardField b : {node.demand, node.revenue, node.purchase}) f.setText(b, "0");
+        f.copyText(node.tripTime, node.trip);
+        f.copyText(node.startingStock, node.stock);
+        f.setBarPosition(n, 0);
+    }
 }
 
 }  // namespace fornaval

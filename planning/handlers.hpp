@@ -1,36 +1,31 @@
 #pragma once
 
-#include <functional>
-
-#include "core/fields.hpp"
-#include "core/services.hpp"
+#include "core/context.hpp"
 
 namespace fornaval {
 
 // The program's event entry points, written once for the windows and the headless
-// driver. Those that convert or compute catch the Error that ends them and show it in
-// the error box; the others cannot fail on a field's content. The windows add a guard
-// of their own for anything else.
+// driver. Each runs to its end; whatever fails inside is shown in the error box and
+// nothing escapes, so the windows can call them straight from their events.
 class Handlers {
 public:
-    Handlers(Fields& fields, Services& services) : f_(fields), services_(services) {}
+    explicit Handlers(GameContext& game) : g_(game) {}
 
     // The board's first activation: comma as decimal mark, parameters asked for.
     void FormActivate();
-    void calcoloClick();                // "Giorno successivo": one day step
-    void calcoloKeyPress(char32_t key); // 'S' and 'A' in the hidden planning mode
-    void NuovaClick();                  // a new simulation
-    void VediDatiClick();               // the parameters, for viewing
+    void calcoloClick();                 // "Giorno successivo": one day step
+    void calcoloKeyPress(char32_t key);  // 'S' and 'A' in the hidden planning mode
+    void NuovaClick();                   // a new simulation
+    void VediDatiClick();                // the parameters, for viewing
     void suggerimentoClick();
     void AutomaticoClick();
-    void confermaClick();               // "conferma dati"
+    void confermaClick();  // "conferma dati"
     void confermaKeyPress(char32_t key);
 
-private:
-    void guarded(const std::function<void()>& action);
+    GameContext& game() const { return g_; }
 
-    Fields& f_;
-    Services& services_;
+private:
+    GameContext& g_;
 };
 
 }  // namespace fornaval

@@ -1,62 +1,51 @@
-#include <array>
-
 #include "core/arith.hpp"
-#include "planning/planning.hpp"
 #include "core/value.hpp"
+#include "planning/planning.hpp"
 
 namespace fornaval {
 
 namespace {
 
-struct ShopOrder {
-    BoardField stock, onTheWay, order;
-};
-
-constexpr std::array<ShopOrder, 3> kShops = {{
-    {BoardField::Pos_N1, BoardField::inv_N1, BoardField::ordine_N1},
-    {BoardField::Pos_N2, BoardField::inv_N2, BoardField::ordine_N2},
-    {BoardField::Pos_N3, BoardField::inv_N3, BoardField::ordine_N3},
-}};
+using enum BoardField;
 
 // Each test reads its fields only when the tests before it have held, so a bad text
 // in a field that no test reaches never fails.
 class Suggestion {
 public:
-    explicit Suggestion(Fields& f) : f_(f) {}
+    explicit Suggestion(GameContext& game) : g_(game), f_(game.fields()) {}
 
     void run() {
-        if (warehouseLow() && nothingOnTheWay(BoardField::inv_M) && beforeWarehouseHorizon())
-            f_.setText(BoardField::ordine_M, f_.text(BoardField::Qm_M));
-        if (warehouseLow() && nothingOnTheWay(BoardField::inv_M) && finalPhase() && beforeWarehouseHorizon())
-            f_.setText(BoardField::ordine_M, finalPhaseOrder());
-        for (const ShopOrder& s : kShops) {
-            if (shopLow(s.stock) && nothingOnTheWay(s.onTheWay) && beforeShopHorizon())
-                f_.setText(s.order, f_.text(BoardField::Qm_N));
+        if (warehouseLow() && nothingOnTheWay(inv_M) && beforeWarehouseHorizon()) f_.copyText(Qm_M, ordine_M);
+        if (warehouseLow() && nothingOnTheWay(inv_M) && finalPhase() && beforeWarehouseHorizon())
+            f_.setQuantity(ordine_M, finalPhaseOrder());
+        for (Node n : kShops) {
+            const NodeInfo& shop = info(n);
+            if (shopLow(shop.stock) && nothingOnTheWay(shop.onTheWay) && beforeShopHorizon())
+                f_.copyText(Qm_N, shop.order);
         }
     }
 
 private:
-    Money m(BoardField b) const { return toMoney(f_.text(b)); }
-    Money m(ParamField d) const { return toMoney(f_.text(d)); }
-    Quantity q(BoardField b) const { return toQuantity(f_.text(b)); }
-    Quantity q(ParamField d) const { return toQuantity(f_.text(d)); }
+    Money m(BoardField b) const { return g_.money(b); }
+    Money m(ParamField p) const { return g_.money(p); }
 
-    bool nothingOnTheWay(BoardField b) const { return f_.text(b) == "0"; }
+    // A text comparison: "00" counts as something on the way.
+    bool nothingOnTheWay(BoardField b) const { return f_.textIs(b, "0"); }
 
     // The warehouse serves three shops, so it reorders at three times the safety stock.
     bool warehouseLow() const {
-        const Money stock = m(BoardField::Pos_M);
+        const Money stock = m(Pos_M);
         return fp::mul(countAsNumber(m(ParamField::ScortaSicurezza)), 3.0) >= countAsNumber(stock);
     }
 
     // durata - Viaggio_M - viaggio_N - viaggio_N / 2 >= giorno, the half not rounded.
     bool beforeWarehouseHorizon() const {
-        const Money day = m(BoardField::giorno);
+        const Money day = m(giorno);
         const Money length = m(ParamField::durata);
-        const Money toWarehouse = m(BoardField::Viaggio_M);
-        const Money toShop = m(BoardField::viaggio_N);
+        const Money toWarehouse = m(Viaggio_M);
+        const Money toShop = m(viaggio_N);
         const double whole = countAsNumber(msub(msub(length, toWarehouse), toShop));
-        const double bound = fp::sub(whole, fp::div(countAsNumber(m(BoardField::viaggio_N)), 2.0));
+        const double bound = fp::sub(whole, fp::div(countAsNumber(m(viaggio_N)), 2.0));
         return bound >= countAsNumber(day);
     }
 
@@ -66,28 +55,29 @@ private:
     }
 
     // A whole multiple of the shop quantity.
-    std::string finalPhaseOrder() const {
-        const Quantity lot = q(BoardField::Qm_N);
-        return quantityText(qmul(lot, q(ParamField::moltiplicatore)));
+    Quantity finalPhaseOrder() const {
+        const Quantity lot = f_.quantity(Qm_N);
+        return qmul(lot, f_.quantity(ParamField::moltiplicatore));
     }
 
     bool finalPhase() const {
-        const Money day = m(BoardField::giorno);
+        const Money day = m(giorno);
         const Money length = m(ParamField::durata);
         return day >= moneyProduct(length, m(ParamField::riduzione));
     }
 
     bool beforeShopHorizon() const {
-        const Money day = m(BoardField::giorno);
+        const Money day = m(giorno);
         const Money length = m(ParamField::durata);
-        return day <= msub(msub(length, m(BoardField::viaggio_N)), kMoneyOne);
+        return day <= msub(msub(length, m(viaggio_N)), kMoneyOne);
     }
 
+    GameContext& g_;
     Fields& f_;
 };
 
 }  // namespace
 
-void suggestOrders(Fields& f) { Suggestion(f).run(); }
+void suggestOrders(GameContext& game) { Suggestion(game).run(); }
 
 }  // namespace fornaval

@@ -12,7 +12,7 @@
 
 using namespace fornaval;
 
-using fornaval::test::errorOf;
+using namespace fornaval::test;
 
 namespace {
 
@@ -24,7 +24,6 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 TEST(MoneyArithmetic, ProductAndQuotientTruncate) {
-    setDecimalMark(',');
     EXPECT_EQ(moneyText(moneyProduct(toMoney("0,21"), toMoney("70"))), "14,7");
     EXPECT_EQ(moneyProduct(toMoney("0,0001"), toMoney("0,5")), 0);
     EXPECT_EQ(moneyText(moneyQuotient(toMoney("14,7"), toMoney("365"))), "0,0402");
@@ -98,20 +97,21 @@ TEST(RandomGenerator, SequencesFromSeedZero) {
         {0, {0, 0, 0, 0, 0, 0}},
     };
     for (const auto& [range, expected] : cases) {
-        random::setSeed(0);
-        for (std::uint32_t want : expected) EXPECT_EQ(random::draw(range), want) << "range " << range;
+        Random r;
+        for (std::uint32_t want : expected) EXPECT_EQ(r.draw(range), want) << "range " << range;
     }
     // The seed word advances the same way whatever the range.
-    random::setSeed(0);
-    random::draw(0);
-    EXPECT_EQ(random::seed(), 1u);
-    random::draw(7);
-    EXPECT_EQ(random::seed(), 134775814u);
+    Random r;
+    r.draw(0);
+    EXPECT_EQ(r.seed(), 1u);
+    r.draw(7);
+    EXPECT_EQ(r.seed(), 134775814u);
 }
 
 TEST(RandomGenerator, WideRangeStaysBelowIt) {
-    random::setSeed(0xFFFFFFFFu);
-    for (int i = 0; i < 1000; ++i) EXPECT_LT(random::draw(2147483648u), 2147483648u);
+    Random r;
+    r.setSeed(0xFFFFFFFFu);
+    for (int i = 0; i < 1000; ++i) EXPECT_LT(r.draw(2147483648u), 2147483648u);
 }
 
 }  // namespace

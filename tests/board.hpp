@@ -7,13 +7,17 @@
 #include <utility>
 #include <vector>
 
+#include "core/context.hpp"
 #include "core/error.hpp"
 #include "core/fields.hpp"
-#include "core/random.hpp"
-#include "core/services.hpp"
 #include "core/value.hpp"
 
 namespace fornaval::test {
+
+// Money texts with the comma, as every game reads and writes them once its board is up.
+inline Money toMoney(std::string_view text) { return fornaval::toMoney(text, ','); }
+inline std::string moneyText(Money m) { return fornaval::moneyText(m, ','); }
+inline std::string profitText(Money m) { return fornaval::profitText(m, ','); }
 
 // Services that record what the user would have seen.
 class RecordingServices final : public Services {
@@ -36,13 +40,29 @@ public:
     std::function<void()> onEvents;  // what the user does between two turns of a run
 };
 
+// A clock that gives the words it was handed, one per reseed, then repeats the last.
+class ListClock final : public Clock {
+public:
+    explicit ListClock(std::vector<std::uint32_t> words) : words_(std::move(words)) {}
+    std::uint32_t ticks() override {
+        const std::uint32_t w = words_.empty() ? 0 : words_[next_ < words_.size() ? next_ : words_.size() - 1];
+        ++next_;
+        return w;
+    }
+
+private:
+    std::vector<std::uint32_t> words_;
+    std::size_t next_ = 0;
+};
+
 // A board in memory with the parameter defaults confirmed by hand: the state right
-// after "conferma dati" with the defaults.
+// after "conferma dati" with the defaults. Its game starts from the seed word 0.
 struct Board {
     Board() {
-        setDecimalMark(',');
+        game.setDecimalMark(',');
         set({{BoardField::Pos_M, "120"}, {BoardField::Ven_F, "180"}, {BoardField::Qm_M, "218"}, {BoardField::Qm_N, "14"}});
     }
+    Board(const Board&) = delete;
 
     void set(std::initializer_list<std::pair<BoardField, const char*>> texts) {
         for (const auto& [field, text] : texts) fields.setText(field, text);
@@ -58,29 +78,31 @@ struct Board {
         std::vector<std::string> all;
         for (std::size_t i = 0; i < kBoardCount; ++i) all.push_back(fields.text(static_cast<BoardField>(i)));
         for (std::size_t i = 0; i < kParamCount; ++i) all.push_back(fields.text(static_cast<ParamField>(i)));
-        for (Route r : {Route::M, Route::N1, Route::N2, Route::N3}) {
+        for (Node r : kNodes) {
             all.push_back(std::to_string(fields.barPosition(r)));
             all.push_back(std::to_string(fields.truckLeft(r)));
         }
         return all;
     }
 
-    MemoryFields fields;
-    RecordingServices services;
-};
-
-// Sets the first seed word from which the next draws with this range give these demands.
-inline std::uint32_t seedGiving(std::initializer_list<std::uint32_t> demands, std::uint32_t range) {
-    for (std::uint32_t s = 0;; ++s) {
-        random::setSeed(s);
-        bool all = true;
-        for (std::uint32_t d : demands) all = all && random::draw(range) == d;
-        if (all) {
-            random::setSeed(s);
-            return s;
+    // Sets the first seed word from which the next draws with this range give these demands.
+    std::uint32_t seedGiving(std::initializer_list<std::uint32_t> demands, std::uint32_t range) {
+        for (std::uint32_t s = 0;; ++s) {
+            Random r;
+            r.setSeed(s);
+            bool all = true;
+            for (std::uint32_t d : demands) all = all && r.draw(range) == d;
+            if (all) {
+                game.setSeed(s);
+                return s;
+            }
         }
     }
-}
+
+    MemoryFields fields;
+    RecordingServices services;
+    GameContext game{fields, services};
+};
 
 // The message of the Error that the action raises, or "(no error)".
 template <class Action>

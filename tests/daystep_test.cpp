@@ -9,13 +9,13 @@
 using namespace fornaval;
 using fornaval::test::Board;
 using fornaval::test::errorOf;
-using fornaval::test::seedGiving;
+using namespace fornaval::test;
 
 namespace {
 
 class DayStepTest : public ::testing::Test {
 protected:
-    void step() { dayStep(b.fields, b.services); }
+    void step() { dayStep(b.game); }
     std::string failingStep() {
         return errorOf([this] { step(); });
     }
@@ -32,10 +32,10 @@ TEST_F(DayStepTest, LastDayThenRefusal) {
 
     b.set({{BoardField::ordine_N1, "5"}});
     const auto before = b.snapshot();
-    const std::uint32_t seed = random::seed();
+    const std::uint32_t seed = b.game.seed();
     step();
     EXPECT_EQ(b.snapshot(), before);
-    EXPECT_EQ(random::seed(), seed);
+    EXPECT_EQ(b.game.seed(), seed);
     EXPECT_EQ(b.services.messages, std::vector<std::string>{"Simulazione Terminata"});
 }
 
@@ -137,8 +137,8 @@ TEST_F(DayStepTest, SalesLimitedByStock) {
         SCOPED_TRACE(c.stock);
         Board board;
         board.set({{BoardField::Pos_N1, c.stock}, {BoardField::Pos_N2, "0"}, {BoardField::Pos_N3, "0"}});
-        seedGiving({c.demand, 0, 0}, 5);
-        dayStep(board.fields, board.services);
+        board.seedGiving({c.demand, 0, 0}, 5);
+        dayStep(board.game);
         EXPECT_EQ(board[BoardField::Pos_N1], c.stockAfter);
         EXPECT_EQ(board[BoardField::Ven_N1], std::to_string(c.demand));
         EXPECT_EQ(board[BoardField::Ric_N1], c.revenue);
@@ -165,7 +165,7 @@ TEST_F(DayStepTest, HoldingCostsRoundEveryDay) {
 
 TEST_F(DayStepTest, RevenueAtACentBelowAHundred) {
     b.set({{ParamField::R_pezzo, "99,99"}, {ParamField::venditemax, "1"}});
-    seedGiving({1, 1, 1}, 2);
+    b.seedGiving({1, 1, 1}, 2);
     step();
     for (BoardField revenue : {BoardField::Ric_N1, BoardField::Ric_N2, BoardField::Ric_N3}) EXPECT_EQ(b[revenue], "99,99");
     EXPECT_EQ(b[BoardField::Ric_TN], "299,97");
@@ -181,7 +181,7 @@ TEST_F(DayStepTest, ZeroDaysAYearStopsBeforeTheHoldingCosts) {
         Board board;
         board.set({{ParamField::anno, "0"}, {ParamField::venditemax, "0"}});
         board.set({{BoardField::Pos_N1, stock}, {BoardField::Ord_M, "160"}, {BoardField::ordine_N2, "5"}});
-        EXPECT_EQ(errorOf([&] { dayStep(board.fields, board.services); }), message);
+        EXPECT_EQ(errorOf([&] { dayStep(board.game); }), message);
         EXPECT_EQ(board[BoardField::giorno], "1");
         EXPECT_EQ(board[BoardField::inv_N2], "5");
         EXPECT_EQ(board[BoardField::Pos_TN], std::to_string(std::stoi(stock) + 40));
@@ -189,7 +189,7 @@ TEST_F(DayStepTest, ZeroDaysAYearStopsBeforeTheHoldingCosts) {
         EXPECT_EQ(board[BoardField::Mant_N1], "0");
         EXPECT_EQ(board[BoardField::Mant_M], "0");
         EXPECT_EQ(board[BoardField::Profitto], "#####,##");
-        EXPECT_EQ(board.fields.barPosition(Route::N2), 0);
+        EXPECT_EQ(board.fields.barPosition(Node::N2), 0);
     }
 }
 
@@ -199,9 +199,9 @@ TEST_F(DayStepTest, TrucksFollowTheShopTrip) {
     const std::array<std::pair<int, int>, 5> course = {{{2, 607}, {3, 659}, {4, 711}, {5, 763}, {0, 503}}};
     for (const auto& [position, left] : course) {
         step();
-        EXPECT_EQ(b.fields.barPosition(Route::N1), position);
-        EXPECT_EQ(b.fields.truckLeft(Route::N1), left);
-        EXPECT_EQ(b.fields.truckLeft(Route::N2), 503);
+        EXPECT_EQ(b.fields.barPosition(Node::N1), position);
+        EXPECT_EQ(b.fields.truckLeft(Node::N1), left);
+        EXPECT_EQ(b.fields.truckLeft(Node::N2), 503);
     }
 }
 
@@ -210,12 +210,12 @@ TEST_F(DayStepTest, TruckFollowsTheWarehouseTrip) {
     b.set({{BoardField::ordine_M, "50"}});
     for (int position = 2; position <= 14; ++position) {
         step();
-        EXPECT_EQ(b.fields.barPosition(Route::M), position);
-        EXPECT_EQ(b.fields.truckLeft(Route::M), position * 21 + 8);
+        EXPECT_EQ(b.fields.barPosition(Node::M), position);
+        EXPECT_EQ(b.fields.truckLeft(Node::M), position * 21 + 8);
     }
     step();
-    EXPECT_EQ(b.fields.barPosition(Route::M), 0);
-    EXPECT_EQ(b.fields.truckLeft(Route::M), 8);
+    EXPECT_EQ(b.fields.barPosition(Node::M), 0);
+    EXPECT_EQ(b.fields.truckLeft(Node::M), 8);
     EXPECT_EQ(b[BoardField::Pos_M], "170");
 }
 
@@ -223,17 +223,17 @@ TEST_F(DayStepTest, TripTimesOtherThanTheBarRange) {
     noDemand();
     b.set({{BoardField::Viaggio_M, "20"}, {BoardField::viaggio_N, "3"}, {BoardField::ordine_M, "50"}, {BoardField::ordine_N3, "5"}});
     step();
-    EXPECT_EQ(b.fields.truckLeft(Route::M), 2 * 14 + 8);
-    EXPECT_EQ(b.fields.barPosition(Route::N3), 2);
-    EXPECT_EQ(b.fields.truckLeft(Route::N3), 2 * 87 + 503);
+    EXPECT_EQ(b.fields.truckLeft(Node::M), 2 * 14 + 8);
+    EXPECT_EQ(b.fields.barPosition(Node::N3), 2);
+    EXPECT_EQ(b.fields.truckLeft(Node::N3), 2 * 87 + 503);
     step();
-    EXPECT_EQ(b.fields.barPosition(Route::N3), 3);
-    EXPECT_EQ(b.fields.truckLeft(Route::N3), 764);
+    EXPECT_EQ(b.fields.barPosition(Node::N3), 3);
+    EXPECT_EQ(b.fields.truckLeft(Node::N3), 764);
     for (int day = 3; day <= 19; ++day) step();
-    EXPECT_EQ(b.fields.barPosition(Route::M), 14);  // position 20 held as the bar's end
-    EXPECT_EQ(b.fields.truckLeft(Route::M), 204);
+    EXPECT_EQ(b.fields.barPosition(Node::M), 14);  // position 20 held as the bar's end
+    EXPECT_EQ(b.fields.truckLeft(Node::M), 204);
     step();
-    EXPECT_EQ(b.fields.truckLeft(Route::M), 8);
+    EXPECT_EQ(b.fields.truckLeft(Node::M), 8);
     EXPECT_EQ(b[BoardField::Pos_M], "165");
 }
 
@@ -243,15 +243,15 @@ TEST_F(DayStepTest, ShortTripsArriveOnTheDayOfDispatch) {
         Board board;
         board.set({{ParamField::venditemax, "0"}});
         board.set({{BoardField::viaggio_N, trip}, {BoardField::Viaggio_M, trip}, {BoardField::ordine_N1, "5"}, {BoardField::ordine_M, "50"}});
-        dayStep(board.fields, board.services);
+        dayStep(board.game);
         EXPECT_EQ(board[BoardField::Pos_N1], "25");
         EXPECT_EQ(board[BoardField::Pos_M], "165");
         EXPECT_EQ(board[BoardField::Ven_F], "230");
         for (BoardField slot : {BoardField::inv_N1, BoardField::gg_N1, BoardField::inv_M, BoardField::gg_M}) EXPECT_EQ(board[slot], "0");
         EXPECT_EQ(board[BoardField::Ord_N1], "2,5");
         EXPECT_EQ(board[BoardField::Ord_M], "160");
-        EXPECT_EQ(board.fields.truckLeft(Route::N1), 503);
-        EXPECT_EQ(board.fields.truckLeft(Route::M), 8);
+        EXPECT_EQ(board.fields.truckLeft(Node::N1), 503);
+        EXPECT_EQ(board.fields.truckLeft(Node::M), 8);
     }
 }
 
@@ -259,24 +259,25 @@ TEST_F(DayStepTest, NegativeMaximumDemandGivesNoDemand) {
     for (const char* maximum : {"-1", "-5", "-2147483648"}) {
         Board board;
         board.set({{ParamField::venditemax, maximum}});
-        random::setSeed(12345);
-        dayStep(board.fields, board.services);
+        board.game.setSeed(12345);
+        dayStep(board.game);
         for (BoardField demand : {BoardField::Ven_N1, BoardField::Ven_N2, BoardField::Ven_N3}) EXPECT_EQ(board[demand], "0") << maximum;
-        random::setSeed(12345);
-        for (int i = 0; i < 3; ++i) random::draw(0);
-        const std::uint32_t afterThreeDraws = random::seed();
-        random::setSeed(12345);
-        dayStep(board.fields, board.services);
-        EXPECT_EQ(random::seed(), afterThreeDraws);
+        Random r;
+        r.setSeed(12345);
+        for (int i = 0; i < 3; ++i) r.draw(0);
+        board.game.setSeed(12345);
+        dayStep(board.game);
+        EXPECT_EQ(board.game.seed(), r.seed());
     }
 }
 
 TEST_F(DayStepTest, LargestMaximumDemandDrawsBelowItsRange) {
     b.set({{ParamField::venditemax, "2147483647"}});
-    random::setSeed(7);
+    b.game.setSeed(7);
     step();
-    random::setSeed(7);
-    EXPECT_EQ(b[BoardField::Ven_N1], std::to_string(random::draw(2147483648u)));
+    Random r;
+    r.setSeed(7);
+    EXPECT_EQ(b[BoardField::Ven_N1], std::to_string(r.draw(2147483648u)));
 }
 
 TEST_F(DayStepTest, BadShopOrderStopsAfterTheEarlierShops) {
@@ -291,7 +292,7 @@ TEST_F(DayStepTest, BadShopOrderStopsAfterTheEarlierShops) {
     EXPECT_EQ(b[BoardField::ordine_N3], "4");
     EXPECT_EQ(b[BoardField::Pos_M], "110");
     EXPECT_EQ(b[BoardField::Ord_TN], "0");
-    EXPECT_EQ(b.fields.barPosition(Route::N1), 0);
+    EXPECT_EQ(b.fields.barPosition(Node::N1), 0);
     EXPECT_EQ(failingStep(), "''abc'' is not a valid integer value");
     EXPECT_EQ(b[BoardField::giorno], "2");
     EXPECT_EQ(b[BoardField::gg_N1], "3");
@@ -317,7 +318,7 @@ TEST_F(DayStepTest, BadTextsStopAtTheirFirstReading) {
         board.fields.setText(c.written, "keep");
         board.fields.setText(c.untouched, "keep");
         board.fields.setText(c.field, c.text);
-        EXPECT_EQ(errorOf([&] { dayStep(board.fields, board.services); }), c.message);
+        EXPECT_EQ(errorOf([&] { dayStep(board.game); }), c.message);
         EXPECT_EQ(board[c.field], c.text);
         EXPECT_NE(board[c.written], "keep");
         EXPECT_EQ(board[c.untouched], "keep");
@@ -337,14 +338,14 @@ TEST_F(DayStepTest, StocksAndAccountsNeverWrap) {
 
     Board factory;
     factory.set({{BoardField::Ven_F, "2147483600"}, {BoardField::ordine_M, "100"}});
-    EXPECT_EQ(errorOf([&] { dayStep(factory.fields, factory.services); }), "Arithmetic overflow");
+    EXPECT_EQ(errorOf([&] { dayStep(factory.game); }), "Arithmetic overflow");
     EXPECT_EQ(factory[BoardField::Ven_F], "2147483600");
     EXPECT_EQ(factory[BoardField::ordine_M], "100");
 }
 
 // After every day of a game with random orders, the board is consistent.
 TEST_F(DayStepTest, InvariantsHoldThroughAGame) {
-    random::setSeed(2024);
+    b.game.setSeed(2024);
     std::uint32_t orders = 99;
     auto next = [&orders](std::uint32_t below) {
         orders = orders * 1664525u + 1013904223u;

@@ -9,15 +9,16 @@
 #include "planning/planning.hpp"
 
 using namespace fornaval;
-using fornaval::test::Board;
+using namespace fornaval::test;
 
 namespace {
 
 // A board fresh from start-up: initial texts, parameter window shown in entry mode.
 struct Fresh : Board {
-    Fresh() : handlers(fields, services) {
+    Fresh() : handlers(game) {
         MemoryFields blank;
         fields = blank;
+        game.setDecimalMark('.');
         handlers.FormActivate();
     }
     Handlers handlers;
@@ -91,7 +92,7 @@ TEST_F(Confirmation, OutcomesByParameters) {
 
 class Suggestion : public ::testing::Test {
 protected:
-    void suggest() { suggestOrders(b.fields); }
+    void suggest() { suggestOrders(b.game); }
     std::string failingSuggestion() {
         return fornaval::test::errorOf([this] { suggest(); });
     }
@@ -120,7 +121,7 @@ TEST_F(Suggestion, WarehouseOrderByDayAndStock) {
         SCOPED_TRACE(std::string(c.stock) + " on day " + c.day);
         Board board;
         board.set({{BoardField::Pos_M, c.stock}, {BoardField::giorno, c.day}, {BoardField::viaggio_N, c.viaggioN}});
-        suggestOrders(board.fields);
+        suggestOrders(board.game);
         EXPECT_EQ(board[BoardField::ordine_M], c.order);
     }
 }
@@ -293,7 +294,7 @@ TEST(WindowFlow, NewSimulationResetsTheBoard) {
     for (int day = 0; day < 3; ++day) g.handlers.calcoloClick();
     g.set({{BoardField::ordine_N2, "4"}});
     g.set({{ParamField::Pos_M, "77"}, {ParamField::viaggio_N, "3"}});
-    const int truck = g.fields.truckLeft(Route::N1);
+    const int truck = g.fields.truckLeft(Node::N1);
     ASSERT_NE(truck, 503);
 
     g.handlers.NuovaClick();
@@ -313,8 +314,8 @@ TEST(WindowFlow, NewSimulationResetsTheBoard) {
             default: EXPECT_EQ(g[f], "0");
         }
     }
-    for (Route r : {Route::M, Route::N1, Route::N2, Route::N3}) EXPECT_EQ(g.fields.barPosition(r), 0);
-    EXPECT_EQ(g.fields.truckLeft(Route::N1), truck);  // trucks wait for the next day step
+    for (Node r : kNodes) EXPECT_EQ(g.fields.barPosition(r), 0);
+    EXPECT_EQ(g.fields.truckLeft(Node::N1), truck);  // trucks wait for the next day step
 }
 
 TEST(WindowFlow, ViewingTheParametersChangesNothing) {

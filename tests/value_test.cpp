@@ -11,14 +11,11 @@
 using namespace fornaval;
 using namespace std::string_literals;
 
-using fornaval::test::errorOf;
+using namespace fornaval::test;
 
 namespace {
 
-class CommaMark : public ::testing::Test {
-protected:
-    void SetUp() override { setDecimalMark(','); }
-};
+class CommaMark : public ::testing::Test {};
 
 struct IntCase {
     std::string text;
@@ -150,13 +147,12 @@ TEST_F(CommaMark, MoneyConversionTable) {
 }
 
 TEST(MoneyConversion, FollowsTheDecimalMark) {
-    setDecimalMark('.');
-    EXPECT_EQ(toMoney("0.21"), 2100);
-    EXPECT_THROW(toMoney("0,21"), Error);
-    EXPECT_EQ(moneyText(2100), "0.21");
-    setDecimalMark(',');
-    EXPECT_EQ(toMoney("0,21"), 2100);
-    EXPECT_THROW(toMoney("0.21"), Error);
+    EXPECT_EQ(fornaval::toMoney("0.21", '.'), 2100);
+    EXPECT_THROW(fornaval::toMoney("0,21", '.'), Error);
+    EXPECT_EQ(fornaval::moneyText(2100, '.'), "0.21");
+    EXPECT_EQ(fornaval::profitText(2100, '.'), ".21");
+    EXPECT_EQ(fornaval::toMoney("0,21", ','), 2100);
+    EXPECT_THROW(fornaval::toMoney("0.21", ','), Error);
 }
 
 TEST_F(CommaMark, MoneyTextByCount) {
@@ -206,7 +202,6 @@ TEST_F(CommaMark, MoneyTextReadsBackForEveryCountBelowTenToTheFifteen) {
 }
 
 TEST(ErrorBox, AddsTheFullStopAfterALetter) {
-    setDecimalMark(',');
     EXPECT_EQ(errorBoxText(errorOf([] { toQuantity("abc"); })), "''abc'' is not a valid integer value.");
     EXPECT_EQ(errorBoxText(errorOf([] { toMoney("1.5"); })), "'1.5' is not a valid floating point value.");
     EXPECT_EQ(errorBoxText(errorOf([] { toQuantity(""); })), "'''' is not a valid integer value.");

@@ -159,24 +159,24 @@ constexpr PictureLayout kPictures[] = {
 };
 
 struct TruckLayout {
-    Route route;
+    Node route;
     const char* resource;
     int top;
 };
 
 constexpr TruckLayout kTrucks[] = {
-    {Route::M, ":/assets/lorry.svg", 42},
-    {Route::N1, ":/assets/forklift.svg", 23},
-    {Route::N2, ":/assets/forklift.svg", 79},
-    {Route::N3, ":/assets/forklift.svg", 135},
+    {Node::M, ":/assets/lorry.svg", 42},
+    {Node::N1, ":/assets/forklift.svg", 23},
+    {Node::N2, ":/assets/forklift.svg", 79},
+    {Node::N3, ":/assets/forklift.svg", 135},
 };
 
 struct BarLayout {
-    Route route;
+    Node route;
     int top;
 };
 
-constexpr BarLayout kBars[] = {{Route::M, 87}, {Route::N1, 64}, {Route::N2, 120}, {Route::N3, 178}};
+constexpr BarLayout kBars[] = {{Node::M, 87}, {Node::N1, 64}, {Node::N2, 120}, {Node::N3, 178}};
 
 struct ValueLabelLayout {
     BoardField field;
@@ -252,7 +252,7 @@ TMenuGEN::TMenuGEN() : QWidget(nullptr) {
         texts_[idx(s.field)].label = label;
     }
     for (const TruckLayout& s : kTrucks) {
-        const RouteInfo& route = info(s.route);
+        const NodeInfo& route = info(s.route);
         auto* truck = new PictureBox(this, QString::fromLatin1(s.resource), QRect(route.offset, s.top, kTruckWidth, 50), Fit::Natural);
         truck->setObjectName(qstr(route.truckName));
         trucks_[idx(s.route)] = truck;
@@ -291,7 +291,7 @@ TMenuGEN::TMenuGEN() : QWidget(nullptr) {
     suggerimento_->hide();
 
     for (const BarLayout& s : kBars) {
-        const RouteInfo& route = info(s.route);
+        const NodeInfo& route = info(s.route);
         auto* bar = new QProgressBar(this);
         bar->setObjectName(qstr(route.barName));
         bar->setGeometry(route.offset, s.top, route.barWidth, 17);

@@ -29,8 +29,8 @@ public:
     TMenuGEN();
 
     const BoardText& field(BoardField f) const { return texts_[idx(f)]; }
-    QProgressBar* bar(Route r) const { return bars_[idx(r)]; }
-    PictureBox* truck(Route r) const { return trucks_[idx(r)]; }
+    QProgressBar* bar(Node r) const { return bars_[idx(r)]; }
+    PictureBox* truck(Node r) const { return trucks_[idx(r)]; }
 
     KeyButton* calcolo() const { return calcolo_; }
     KeyButton* Nuova() const { return nuova_; }
@@ -50,8 +50,8 @@ protected:
 
 private:
     std::array<BoardText, kBoardCount> texts_{};
-    std::array<QProgressBar*, kRouteCount> bars_{};
-    std::array<PictureBox*, kRouteCount> trucks_{};
+    std::array<QProgressBar*, kNodeCount> bars_{};
+    std::array<PictureBox*, kNodeCount> trucks_{};
     KeyButton* calcolo_ = nullptr;
     KeyButton* nuova_ = nullptr;
     KeyButton* vediDati_ = nullptr;

@@ -9,8 +9,6 @@
 #include "ui/parameter_window.hpp"
 #include "ui/board_window.hpp"
 #include "ui/program.hpp"
-#include "core/random.hpp"
-#include "core/value.hpp"
 
 namespace {
 
@@ -36,17 +34,16 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The demand sequence differs from one run to the next.
-    fornaval::random::reseedFromClock();
-
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("fornaval"));
 
+    fornaval::ui::Program program;
+    fornaval::GameContext& game = program.game();
+    // The demand sequence differs from one run to the next.
+    game.reseedFromClock();
     // Money texts use the locale's decimal mark until the first activation sets the comma.
     const QString point = QLocale::system().decimalPoint();
-    if (point.size() == 1 && point.at(0).unicode() < 0x80) fornaval::setDecimalMark(static_cast<char>(point.at(0).unicode()));
-
-    fornaval::ui::Program program;
+    if (point.size() == 1 && point.at(0).unicode() < 0x80) game.setDecimalMark(static_cast<char>(point.at(0).unicode()));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/icon.svg")));
     QuitWhenShown quitter;
     if (qEnvironmentVariableIntValue("FORNAVAL_QUIT_WHEN_SHOWN") == 1) program.parameters().installEventFilter(&quitter);

@@ -6,7 +6,6 @@
 
 #include "ui/parameter_window.hpp"
 #include "ui/board_window.hpp"
-#include "ui/guard.hpp"
 #include "ui/look.hpp"
 #include "ui/qt_services.hpp"
 #include "ui/widget_fields.hpp"
@@ -34,12 +33,13 @@ Program::Program(const QString& title) {
     fields_ = std::make_unique<WidgetFields>(*board_, *dati_);
     services_ = std::make_unique<QtServices>(
         *board_, *dati_, title.isNull() ? applicationTitle(QCoreApplication::applicationFilePath()) : title);
-    handlers_ = std::make_unique<Handlers>(*fields_, *services_);
+    game_ = std::make_unique<GameContext>(*fields_, *services_);
+    handlers_ = std::make_unique<Handlers>(*game_);
 
-    Services& s = *services_;
+    // The handlers show whatever fails inside them; nothing reaches Qt's event loop.
     Handlers& h = *handlers_;
-    const auto onClick = [&s, &h](QPushButton* button, void (Handlers::*handler)()) {
-        QObject::connect(button, &QPushButton::clicked, button, [&s, &h, handler] { guarded(s, [&] { (h.*handler)(); }); });
+    const auto onClick = [&h](QPushButton* button, void (Handlers::*handler)()) {
+        QObject::connect(button, &QPushButton::clicked, button, [&h, handler] { (h.*handler)(); });
     };
     onClick(board_->calcolo(), &Handlers::calcoloClick);
     onClick(board_->Nuova(), &Handlers::NuovaClick);
@@ -47,9 +47,9 @@ Program::Program(const QString& title) {
     onClick(board_->suggerimento(), &Handlers::suggerimentoClick);
     onClick(board_->Automatico(), &Handlers::AutomaticoClick);
     onClick(dati_->conferma(), &Handlers::confermaClick);
-    board_->calcolo()->typed = [&s, &h](char32_t c) { guarded(s, [&] { h.calcoloKeyPress(c); }); };
-    dati_->conferma()->typed = [&s, &h](char32_t c) { guarded(s, [&] { h.confermaKeyPress(c); }); };
-    board_->firstActivation = [&s, &h] { guarded(s, [&] { h.FormActivate(); }); };
+    board_->calcolo()->typed = [&h](char32_t c) { h.calcoloKeyPress(c); };
+    dati_->conferma()->typed = [&h](char32_t c) { h.confermaKeyPress(c); };
+    board_->firstActivation = [&h] { h.FormActivate(); };
 }
 
 Program::~Program() {

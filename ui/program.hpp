@@ -19,8 +19,8 @@ class QtServices;
 QString applicationTitle(const QString& executable);
 
 // The whole windowed program: the board window (created first, the main window), the
-// parameter window it owns, the fields and services over them and the handlers, with
-// every event of the windows routed to its handler through the error guard.
+// parameter window it owns, the fields and services over them, the game context and
+// the handlers, with every event of the windows routed to its handler.
 class Program {
 public:
     // Needs a QApplication. The title defaults to the one derived from this executable.
@@ -36,6 +36,7 @@ public:
     TDati& parameters() { return *dati_; }
     Fields& fields();
     QtServices& services() { return *services_; }
+    GameContext& game() { return *game_; }
     Handlers& handlers() { return *handlers_; }
 
 private:
@@ -43,6 +44,7 @@ private:
     TDati* dati_;  // owned by the board
     std::unique_ptr<WidgetFields> fields_;
     std::unique_ptr<QtServices> services_;
+    std::unique_ptr<GameContext> game_;
     std::unique_ptr<Handlers> handlers_;
 };
 

@@ -47,9 +47,9 @@ std::string WidgetFields::text(ParamField f) const { return dati_.field(f)->text
 
 void WidgetFields::setText(ParamField f, std::string_view text) { replace(dati_.field(f), text); }
 
-int WidgetFields::barPosition(Route r) const { return board_.bar(r)->value(); }
+int WidgetFields::barPosition(Node r) const { return board_.bar(r)->value(); }
 
-void WidgetFields::setBarPosition(Route r, int position) {
+void WidgetFields::setBarPosition(Node r, int position) {
     // QProgressBar ignores a value outside its range; a bar here shows the nearest end.
     QProgressBar* bar = board_.bar(r);
     const int value = clampBarPosition(position - bar->minimum(), bar->maximum() - bar->minimum()) + bar->minimum();
@@ -61,16 +61,16 @@ void WidgetFields::setBarPosition(Route r, int position) {
     bar->setUpdatesEnabled(true);
 }
 
-int WidgetFields::barWidth(Route r) const { return board_.bar(r)->width(); }
+int WidgetFields::barWidth(Node r) const { return board_.bar(r)->width(); }
 
-int WidgetFields::truckLeft(Route r) const { return board_.truck(r)->x(); }
+int WidgetFields::truckLeft(Node r) const { return board_.truck(r)->x(); }
 
-void WidgetFields::setTruckLeft(Route r, int left) {
+void WidgetFields::setTruckLeft(Node r, int left) {
     PictureBox* truck = board_.truck(r);
     truck->move(std::clamp(left, -kTruckLimit, kTruckLimit), truck->y());
 }
 
-int WidgetFields::truckWidth(Route r) const { return board_.truck(r)->width(); }
+int WidgetFields::truckWidth(Node r) const { return board_.truck(r)->width(); }
 
 bool WidgetFields::visible(Flag f) const {
     switch (f) {

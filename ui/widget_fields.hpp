@@ -19,13 +19,13 @@ public:
     std::string text(ParamField f) const override;
     void setText(ParamField f, std::string_view text) override;
 
-    int barPosition(Route r) const override;
-    void setBarPosition(Route r, int position) override;
-    int barWidth(Route r) const override;
+    int barPosition(Node r) const override;
+    void setBarPosition(Node r, int position) override;
+    int barWidth(Node r) const override;
 
-    int truckLeft(Route r) const override;
-    void setTruckLeft(Route r, int left) override;
-    int truckWidth(Route r) const override;
+    int truckLeft(Node r) const override;
+    void setTruckLeft(Node r, int left) override;
+    int truckWidth(Node r) const override;
 
     bool visible(Flag f) const override;
     void setVisible(Flag f, bool shown) override;

@@ -14,11 +14,10 @@
 
 #include "ui/parameter_window.hpp"
 #include "ui/board_window.hpp"
-#include "ui/guard.hpp"
+#include "core/guard.hpp"
 #include "modal_driver.hpp"
 #include "ui/program.hpp"
 #include "ui/qt_services.hpp"
-#include "core/random.hpp"
 #include "ui/widgets.hpp"
 
 using namespace fornaval;
@@ -124,10 +123,10 @@ void FlowTest::typedOrderAndNextDay() {
     QCOMPARE(q(f.text(BoardField::Pos_M)), QStringLiteral("117"));
     QVERIFY(f.text(BoardField::Profitto) != "#####,##");
     // The trip indicator: position 2 of 5, the truck 2 steps of 52 from its start.
-    QCOMPARE(p.board().bar(Route::N1)->value(), 2);
-    QCOMPARE(p.board().truck(Route::N1)->x(), 607);
-    QCOMPARE(p.board().bar(Route::N2)->value(), 0);
-    QCOMPARE(p.board().truck(Route::N2)->x(), 503);
+    QCOMPARE(p.board().bar(Node::N1)->value(), 2);
+    QCOMPARE(p.board().truck(Node::N1)->x(), 607);
+    QCOMPARE(p.board().bar(Node::N2)->value(), 0);
+    QCOMPARE(p.board().truck(Node::N2)->x(), 503);
 }
 
 void FlowTest::spaceAndEnterClickTheFocusedButton_data() {
@@ -266,7 +265,7 @@ void FlowTest::newSimulationClosedWithTheCloseBox() {
     typeInto(p.board().field(BoardField::ordine_N1).edit, QStringLiteral("3"));
     click(p.board().calcolo());
     click(p.board().calcolo());
-    const int truck = p.board().truck(Route::N1)->x();
+    const int truck = p.board().truck(Node::N1)->x();
     QCOMPARE(truck, 659);
 
     QWidget* focus = nullptr;
@@ -294,8 +293,8 @@ void FlowTest::newSimulationClosedWithTheCloseBox() {
     QCOMPARE(q(f.text(BoardField::Pos_M)), QStringLiteral("120"));
     QCOMPARE(q(f.text(ParamField::Pos_M)), QStringLiteral("77"));
     QCOMPARE(q(f.text(BoardField::Qm_M)), QStringLiteral("218"));
-    QCOMPARE(p.board().bar(Route::N1)->value(), 0);
-    QCOMPARE(p.board().truck(Route::N1)->x(), truck);
+    QCOMPARE(p.board().bar(Node::N1)->value(), 0);
+    QCOMPARE(p.board().truck(Node::N1)->x(), truck);
 
     // The planning keys are off again.
     p.board().calcolo()->setFocus();
@@ -331,7 +330,7 @@ void FlowTest::viewingTheDataChangesTheNextDay() {
 
     // From the seed word 0 the first day's demands are 0, 0 and 4: four pieces sold at
     // the new price.
-    random::setSeed(0);
+    p.game().setSeed(0);
     click(p.board().calcolo());
     QCOMPARE(q(f.text(BoardField::Ven_TN)), QStringLiteral("4"));
     QCOMPARE(q(f.text(BoardField::Ric_TN)), QStringLiteral("4000"));

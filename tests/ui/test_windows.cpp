@@ -74,7 +74,7 @@ void WindowsTest::initialTexts() {
     // The drop-down list shows its text but has no item selected.
     QCOMPARE(p.parameters().TipoVendite()->currentIndex(), -1);
     QCOMPARE(p.parameters().TipoVendite()->count(), 2);
-    for (Route r : {Route::M, Route::N1, Route::N2, Route::N3}) {
+    for (Node r : kNodes) {
         QCOMPARE(f.barPosition(r), 0);
         QCOMPARE(f.truckLeft(r), info(r).offset);
         QCOMPARE(f.barWidth(r), info(r).barWidth);
@@ -176,20 +176,20 @@ void WindowsTest::barsClampAndTrucksMove_data() {
     QTest::addColumn<int>("route");
     QTest::addColumn<int>("set");
     QTest::addColumn<int>("shown");
-    QTest::newRow("warehouse below range") << int(Route::M) << -3 << 0;
-    QTest::newRow("warehouse inside") << int(Route::M) << 9 << 9;
-    QTest::newRow("warehouse full") << int(Route::M) << 14 << 14;
-    QTest::newRow("warehouse above range") << int(Route::M) << 20 << 14;
-    QTest::newRow("shop above range") << int(Route::N2) << 6 << 5;
-    QTest::newRow("shop far below range") << int(Route::N3) << INT_MIN << 0;
-    QTest::newRow("shop far above range") << int(Route::N1) << INT_MAX << 5;
+    QTest::newRow("warehouse below range") << int(Node::M) << -3 << 0;
+    QTest::newRow("warehouse inside") << int(Node::M) << 9 << 9;
+    QTest::newRow("warehouse full") << int(Node::M) << 14 << 14;
+    QTest::newRow("warehouse above range") << int(Node::M) << 20 << 14;
+    QTest::newRow("shop above range") << int(Node::N2) << 6 << 5;
+    QTest::newRow("shop far below range") << int(Node::N3) << INT_MIN << 0;
+    QTest::newRow("shop far above range") << int(Node::N1) << INT_MAX << 5;
 }
 
 void WindowsTest::barsClampAndTrucksMove() {
     QFETCH(int, route);
     QFETCH(int, set);
     QFETCH(int, shown);
-    const auto r = static_cast<Route>(route);
+    const auto r = static_cast<Node>(route);
     Program p;
     Fields& f = p.fields();
     f.setBarPosition(r, 2);
@@ -259,15 +259,15 @@ void WindowsTest::trucksPassOverLabelsAndUnderEditBoxes() {
     // "Q In Viaggio" stands above the warehouse's route at (152, 46).
     QWidget* caption = board.childAt(155, 50);
     QVERIFY(qobject_cast<QLabel*>(caption));
-    p.fields().setTruckLeft(Route::M, 130);
-    QCOMPARE(board.childAt(155, 50), static_cast<QWidget*>(board.truck(Route::M)));
+    p.fields().setTruckLeft(Node::M, 130);
+    QCOMPARE(board.childAt(155, 50), static_cast<QWidget*>(board.truck(Node::M)));
     // inv_M at (153, 60) lies above the truck.
     QCOMPARE(board.childAt(160, 65), static_cast<QWidget*>(board.field(BoardField::inv_M).edit));
     // The bar lies above the truck's bottom edge.
-    QCOMPARE(board.childAt(140, 90), static_cast<QWidget*>(board.bar(Route::M)));
+    QCOMPARE(board.childAt(140, 90), static_cast<QWidget*>(board.bar(Node::M)));
     // The arrow lies beneath the trucks.
-    p.fields().setTruckLeft(Route::N1, 450);
-    QCOMPARE(board.childAt(460, 40), static_cast<QWidget*>(board.truck(Route::N1)));
+    p.fields().setTruckLeft(Node::N1, 450);
+    QCOMPARE(board.childAt(460, 40), static_cast<QWidget*>(board.truck(Node::N1)));
 }
 
 void WindowsTest::resizingMovesNothing() {

@@ -1,12 +1,11 @@
-#include "ui/guard.hpp"
+#include "core/guard.hpp"
 
 #include <cstdio>
 #include <exception>
 
 #include "core/error.hpp"
-#include "core/services.hpp"
 
-namespace fornaval::ui {
+namespace fornaval {
 
 namespace {
 
@@ -26,11 +25,15 @@ void report(Services& services, std::string_view message) noexcept {
 void guarded(Services& services, const std::function<void()>& action) noexcept {
     try {
         action();
+    } catch (const Error& e) {
+        // The whole message: a typed text quoted in it may hold NUL characters.
+        report(services, e.message());
     } catch (const std::exception& e) {
+        // Not one of ours (out of memory, say): still no reason to lose the game.
         report(services, e.what());
     } catch (...) {
         report(services, "Errore interno del programma");
     }
 }
 
-}  // namespace fornaval::ui
+}  // namespace fornaval
