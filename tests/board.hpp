@@ -104,6 +104,19 @@ struct Board {
     GameContext game{fields, services};
 };
 
+// Every node starts differently and the warehouse's pieces are worth less than the
+// shops', so a figure taken from the wrong node shows. Shop 2's shipment arrives on the
+// first day, shop 3 is nearly empty, and orders wait for every node but shop 2.
+struct DistinctBoard : Board {
+    DistinctBoard() {
+        set({{BoardField::Pos_M, "124"}, {BoardField::Pos_N1, "21"}, {BoardField::Pos_N2, "22"},
+             {BoardField::Pos_N3, "3"}, {BoardField::inv_N2, "5"}, {BoardField::gg_N2, "1"}, {BoardField::inv_M, "30"},
+             {BoardField::gg_M, "3"}, {BoardField::ordine_N1, "6"}, {BoardField::ordine_N3, "8"},
+             {BoardField::ordine_M, "50"}});
+        set({{ParamField::C_pezzo_M, "60"}});
+    }
+};
+
 // The message of the Error that the action raises, or "(no error)".
 template <class Action>
 std::string errorOf(Action&& action) {

@@ -149,6 +149,26 @@ TEST_F(DayStepTest, SalesLimitedByStock) {
     }
 }
 
+TEST(DayStepNodes, EachNodeKeepsToItsOwnFields) {
+    // Distinct stocks, shipments, orders and piece values per node; worked by hand.
+    DistinctBoard b;
+    b.seedGiving({2, 4, 4}, 5);
+    dayStep(b.game);
+    const std::pair<BoardField, const char*> expected[] = {
+        {BoardField::Pos_M, "110"},    {BoardField::inv_M, "50"},     {BoardField::gg_M, "13"},
+        {BoardField::Ord_M, "160"},    {BoardField::Mant_M, "5,5233"}, {BoardField::Pos_N1, "19"},
+        {BoardField::inv_N1, "6"},     {BoardField::gg_N1, "4"},      {BoardField::Ven_N1, "2"},
+        {BoardField::Ric_N1, "200"},   {BoardField::Acq_N1, "140"},   {BoardField::Ord_N1, "2,5"},
+        {BoardField::Mant_N1, "1,1986"}, {BoardField::Pos_N2, "23"},  {BoardField::inv_N2, "0"},
+        {BoardField::gg_N2, "0"},      {BoardField::Ven_N2, "4"},     {BoardField::Ric_N2, "400"},
+        {BoardField::Ord_N2, "0"},     {BoardField::Mant_N2, "1,1027"}, {BoardField::Pos_N3, "0"},
+        {BoardField::inv_N3, "8"},     {BoardField::Ven_N3, "4"},     {BoardField::Ric_N3, "300"},
+        {BoardField::Acq_N3, "210"},   {BoardField::Mant_N3, "0,3836"}, {BoardField::Ven_TN, "9"},
+        {BoardField::Pos_TN, "42"},    {BoardField::Ven_F, "230"},    {BoardField::Profitto, "96,79"},
+    };
+    for (const auto& [field, text] : expected) EXPECT_EQ(b[field], text) << info(field).name;
+}
+
 TEST_F(DayStepTest, HoldingCostsRoundEveryDay) {
     noDemand();
     b.set({{BoardField::Pos_N1, "18"}, {BoardField::Pos_N2, "0"}, {BoardField::inv_N2, "20"}, {BoardField::gg_N2, "3"}, {BoardField::Pos_N3, "0"}});

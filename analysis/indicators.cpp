@@ -1,0 +1,110 @@
+#include "analysis/indicators.hpp"
+
+#include <vector>
+
+#include "core/arith.hpp"
+
+namespace fornaval {
+
+namespace {
+
+// Mean and population variance in two passes, which keeps the variance of large, nearly
+// equal numbers from cancelling to nonsense.
+StageVariability variability(const std::vector<double>& orders, const std::vector<double>& demand) {
+    const auto variance = [](const std::vector<double>& xs) {
+        if (xs.empty()) return 0.0;
+        double mean = 0.0;
+        for (double x : xs) mean += x;
+        mean /= static_cast<double>(xs.size());
+        double sum = 0.0;
+        for (double x : xs) sum += (x - mean) * (x - mean);
+        return sum / static_cast<double>(xs.size());
+    };
+    StageVariability v;
+    v.orderVariance = variance(orders);
+    v.demandVariance = variance(demand);
+    if (v.demandVariance > 0.0) v.ratio = v.orderVariance / v.demandVariance;
+    return v;
+}
+
+Money lostMargin(std::int64_t lost, const DayRecord& d) {
+    const __int128 margin = static_cast<__int128>(lost) * (static_cast<__int128>(d.price) - d.pieceCost);
+    if (margin > INT64_MAX || margin < INT64_MIN) fail(kArithmeticOverflow);
+    return static_cast<Money>(margin);
+}
+
+}  // namespace
+
+Indicators indicators(std::span<const DayRecord> days) {
+    Indicators out;
+    out.days = static_cast<int>(days.size());
+    if (days.empty()) return out;
+
+    std::array<double, kNodeCount> stockSum{};
+    double chainStockSum = 0.0;
+    std::vector<double> customerDemand, shopOrders, warehouseOrders;
+    customerDemand.reserve(days.size());
+    shopOrders.reserve(days.size());
+    warehouseOrders.reserve(days.size());
+
+    for (const DayRecord& d : days) {
+        std::int64_t lostToday = 0, demandToday = 0, shopOrdersToday = 0;
+        for (Node n : kNodes) {
+            const NodeDay& r = d.node(n);
+            NodeIndicators& ni = out.nodes[idx(n)];
+            stockSum[idx(n)] += r.stock;
+            chainStockSum += r.stock;
+            if (r.ordered > 0) ++ni.orders;
+            if (!info(n).isShop) continue;
+            ni.demand += r.demand;
+            ni.sold += r.sold;
+            ni.lost += r.lost;
+            if (r.lost > 0) ++ni.stockoutDays;
+            ni.lostMargin = madd(ni.lostMargin, lostMargin(r.lost, d));
+            lostToday += r.lost;
+            demandToday += r.demand;
+            shopOrdersToday += r.ordered > 0 ? r.ordered : 0;
+        }
+        if (lostToday > 0) ++out.total.stockoutDays;
+        customerDemand.push_back(static_cast<double>(demandToday));
+        shopOrders.push_back(static_cast<double>(shopOrdersToday));
+        const Quantity warehouseOrder = d.node(Node::M).ordered;
+        warehouseOrders.push_back(warehouseOrder > 0 ? warehouseOrder : 0.0);
+    }
+
+    // Money as the board shows it after the last day: the running totals.
+    const DayRecord& last = days.back();
+    const double count = static_cast<double>(days.size());
+    for (Node n : kNodes) {
+        const NodeDay& r = last.node(n);
+        NodeIndicators& ni = out.nodes[idx(n)];
+        ni.averageStock = stockSum[idx(n)] / count;
+        ni.revenue = r.revenueTotal;
+        ni.purchase = r.purchaseTotal;
+        ni.orderCost = r.orderCostTotal;
+        ni.holding = r.holdingTotal;
+        ni.profit = msub(msub(msub(ni.revenue, ni.purchase), ni.orderCost), ni.holding);
+        if (ni.demand > 0) ni.fillRate = static_cast<double>(ni.sold) / static_cast<double>(ni.demand);
+
+        NodeIndicators& t = out.total;
+        t.demand += ni.demand;
+        t.sold += ni.sold;
+        t.lost += ni.lost;
+        t.lostMargin = madd(t.lostMargin, ni.lostMargin);
+        t.orders += ni.orders;
+    }
+    NodeIndicators& t = out.total;
+    if (t.demand > 0) t.fillRate = static_cast<double>(t.sold) / static_cast<double>(t.demand);
+    t.averageStock = chainStockSum / count;
+    t.revenue = last.totals.revenue;
+    t.purchase = last.totals.purchase;
+    t.orderCost = last.totals.orderCost;
+    t.holding = last.totals.holding;
+    t.profit = last.profit;
+
+    out.shopStage = variability(shopOrders, customerDemand);
+    out.warehouseStage = variability(warehouseOrders, shopOrders);
+    return out;
+}
+
+}  // namespace fornaval

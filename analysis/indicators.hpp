@@ -1,0 +1,64 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "core/record.hpp"
+
+// What a game's days add up to, computed from its records alone: the figures of every
+// chart, report and comparison outside the board.
+namespace fornaval {
+
+// One stock point, or the chain as a whole.
+struct NodeIndicators {
+    // Customer demand: shops only (in total, the three shops together).
+    std::int64_t demand = 0;
+    std::int64_t sold = 0;
+    std::int64_t lost = 0;
+    // sold / demand. With no demand at all nobody was turned away, so it is 1.
+    double fillRate = 1.0;
+    int stockoutDays = 0;  // days on which some demand was lost
+    // What the lost pieces would have earned: lost x (R_pezzo - C_pezzo_N), each day at
+    // that day's prices.
+    Money lostMargin = 0;
+
+    double averageStock = 0.0;  // mean of the stock at the end of each day
+    int orders = 0;             // orders placed (days with a positive order)
+
+    Money revenue = 0;
+    Money purchase = 0;
+    Money orderCost = 0;
+    Money holding = 0;
+    Money profit = 0;  // revenue less the three costs
+};
+
+// Order variability of one stage of the chain (the bullwhip effect): the variance of the
+// orders the stage placed day by day, divided by the variance of the demand it faced day
+// by day (population variances over the days of the game). For the shops the demand is
+// the customers' and the orders are the three shops' orders added up each day; for the
+// warehouse the demand is what the shops ordered from it and the orders are its own to
+// the factory. Above 1 the stage amplifies the swings it receives. Empty when the demand
+// it faced never varied.
+struct StageVariability {
+    double orderVariance = 0.0;
+    double demandVariance = 0.0;
+    std::optional<double> ratio;
+};
+
+struct Indicators {
+    int days = 0;
+    std::array<NodeIndicators, kNodeCount> nodes{};  // by Node: the warehouse, then the shops
+    NodeIndicators total;  // demand and sales of the shops; stock, orders and money of all four
+    StageVariability warehouseStage;
+    StageVariability shopStage;
+
+    const NodeIndicators& node(Node n) const { return nodes[idx(n)]; }
+};
+
+// Raises "Arithmetic overflow" only for sums beyond the money range.
+Indicators indicators(std::span<const DayRecord> days);
+inline Indicators indicators(const GameLog& log) { return indicators(std::span<const DayRecord>(log.days())); }
+
+}  // namespace fornaval

@@ -1,0 +1,328 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "board.hpp"
+#include "core/daystep.hpp"
+#include "planning/handlers.hpp"
+#include "planning/planning.hpp"
+
+using namespace fornaval;
+using namespace fornaval::test;
+using enum BoardField;
+
+namespace {
+
+// Counts what a game tells its observers.
+struct Listener final : GameObserver {
+    void newGame(const GameLog& log) override {
+        ++games;
+        logWasEmpty = log.empty();
+    }
+    void dayRecorded(const DayRecord& d) override { days.push_back(d); }
+    void reseeded(std::uint32_t word) override { reseeds.push_back(word); }
+
+    int games = 0;
+    bool logWasEmpty = false;
+    std::vector<DayRecord> days;
+    std::vector<std::uint32_t> reseeds;
+};
+
+struct ListenedBoard : DistinctBoard {
+    ListenedBoard() { game.addObserver(listener); }
+    Listener listener;
+};
+
+TEST(DayRecord, HoldsWhatTheDayDidAtEveryNode) {
+    ListenedBoard b;
+    const std::uint32_t seed = b.seedGiving({2, 4, 4}, 5);
+    dayStep(b.game);
+    ASSERT_EQ(b.listener.days.size(), 1u);
+    const DayRecord& d = b.listener.days[0];
+    EXPECT_EQ(d.day, 1);
+    EXPECT_EQ(d.seed, seed);
+    EXPECT_EQ(d.price, 100 * kMoneyOne);
+    EXPECT_EQ(d.pieceCost, 70 * kMoneyOne);
+
+    struct Expected {
+        Node node;
+        Quantity stock, onTheWay, daysLeft, ordered, shipped;
+        std::int64_t arrived;
+        bool trip;
+        Quantity demand, sold;
+        std::int64_t lost;
+        Money revenue, purchase, orderCost, holding;
+    };
+    // Worked by hand. Shop 2's shipment arrives before the sales; shop 3 runs out and
+    // loses one piece; the warehouse's new order replaces the 30 pieces on their way.
+    // Holding: (on the way + stock) x rate x value / 365, rounded to the ten-thousandth.
+    const Expected expected[] = {
+        {Node::M, 110, 50, 13, 50, 50, 0, true, 0, 0, 0, 0, 0, 1600000, 55233},
+        {Node::N1, 19, 6, 4, 6, 6, 0, true, 2, 2, 0, 2000000, 1400000, 25000, 11986},
+        {Node::N2, 23, 0, 0, 0, 0, 5, false, 4, 4, 0, 4000000, 2800000, 0, 11027},
+        {Node::N3, 0, 8, 4, 8, 8, 0, true, 4, 3, 1, 3000000, 2100000, 25000, 3836},
+    };
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(info(e.node).label);
+        const NodeDay& r = d.node(e.node);
+        EXPECT_EQ(r.stock, e.stock);
+        EXPECT_EQ(r.onTheWay, e.onTheWay);
+        EXPECT_EQ(r.daysLeft, e.daysLeft);
+        EXPECT_EQ(r.ordered, e.ordered);
+        EXPECT_EQ(r.shipped, e.shipped);
+        EXPECT_EQ(r.arrived, e.arrived);
+        EXPECT_EQ(r.tripStarted, e.trip);
+        EXPECT_EQ(r.demand, e.demand);
+        EXPECT_EQ(r.sold, e.sold);
+        EXPECT_EQ(r.lost, e.lost);
+        EXPECT_EQ(r.revenue, e.revenue);
+        EXPECT_EQ(r.purchase, e.purchase);
+        EXPECT_EQ(r.orderCost, e.orderCost);
+        EXPECT_EQ(r.holding, e.holding);
+        // The first day's totals are the day's own amounts.
+        EXPECT_EQ(r.revenueTotal, e.revenue);
+        EXPECT_EQ(r.orderCostTotal, e.orderCost);
+        EXPECT_EQ(r.holdingTotal, e.holding);
+    }
+    EXPECT_EQ(d.unshipped, 0);
+    EXPECT_EQ(d.totals.revenue, 9000000);
+    EXPECT_EQ(d.totals.purchase, 6300000);
+    EXPECT_EQ(d.totals.orderCost, 1650000);
+    EXPECT_EQ(d.totals.holding, 82082);
+    EXPECT_EQ(d.profit, 967918);
+    EXPECT_EQ(b[Profitto], "96,79");  // the board rounds the same profit to the hundredth
+}
+
+TEST(DayRecord, ShortageRuleAndWhatItDidNotShip) {
+    Board b;
+    Listener l;
+    b.game.addObserver(l);
+    b.set({{ParamField::venditemax, "0"}});
+    b.set({{Pos_M, "10"}, {ordine_N1, "6"}, {ordine_N2, "6"}, {ordine_N3, "6"}});
+    dayStep(b.game);
+    ASSERT_EQ(l.days.size(), 1u);
+    const DayRecord& d = l.days[0];
+    const std::pair<Quantity, bool> shipped[] = {{6, true}, {4, true}, {0, false}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(d.node(kShops[i]).ordered, 6) << i;
+        EXPECT_EQ(d.node(kShops[i]).shipped, shipped[i].first) << i;
+        EXPECT_EQ(d.node(kShops[i]).tripStarted, shipped[i].second) << i;
+    }
+    EXPECT_EQ(d.unshipped, 8);
+    EXPECT_EQ(d.node(Node::N3).orderCost, 0);
+    EXPECT_EQ(d.node(Node::M).stock, 0);
+}
+
+TEST(DayRecord, NoneForARefusedOrFailedDay) {
+    const std::vector<std::pair<std::string, std::function<void(Board&)>>> cases = {
+        {"day 200", [](Board& b) { b.set({{giorno, "200"}}); }},
+        {"bad order", [](Board& b) { b.set({{ordine_N2, "abc"}}); }},
+        {"anno 0", [](Board& b) { b.set({{ParamField::anno, "0"}}); }},
+        {"bad trip time", [](Board& b) { b.set({{viaggio_N, "5,0"}}); }},
+    };
+    for (const auto& [name, prepare] : cases) {
+        SCOPED_TRACE(name);
+        Board b;
+        Listener l;
+        b.game.addObserver(l);
+        prepare(b);
+        Handlers(b.game).calcoloClick();
+        EXPECT_TRUE(l.days.empty());
+        EXPECT_TRUE(b.game.log().empty());
+        EXPECT_EQ(b.services.errors.size() + b.services.messages.size(), 1u);
+    }
+}
+
+TEST(DayRecord, SeedIsTheWordBeforeTheDrawsAfterAnyReseed) {
+    Board b;
+    Listener l;
+    b.game.addObserver(l);
+    b.game.setClock(std::make_unique<ListClock>(std::vector<std::uint32_t>{777, 888}));
+    b.game.setSeed(5);
+    dayStep(b.game);  // fisse: no reseed
+    b.set({{ParamField::TipoVendite, "casuali"}});
+    dayStep(b.game);
+    dayStep(b.game);
+    b.game.setNextReseed(4242);  // a replay's clock word goes first, once
+    dayStep(b.game);
+    ASSERT_EQ(l.days.size(), 4u);
+    EXPECT_EQ(l.days[0].seed, 5u);
+    EXPECT_EQ(l.days[1].seed, 777u);
+    EXPECT_EQ(l.days[2].seed, 888u);
+    EXPECT_EQ(l.days[3].seed, 4242u);
+    EXPECT_EQ(l.reseeds, (std::vector<std::uint32_t>{777, 888, 4242}));
+}
+
+TEST(GameLog, KeepsTheStartAndTheParametersOfEachDay) {
+    ListenedBoard b;
+    Handlers h(b.game);
+    b.game.setSeed(99);
+    const std::string startStock = b[Pos_N1];
+    h.calcoloClick();
+    b.set({{ParamField::R_pezzo, "120"}});  // changed through "Vedi Dati"
+    h.calcoloClick();
+    h.calcoloClick();
+
+    const GameLog& log = b.game.log();
+    ASSERT_EQ(log.days().size(), 3u);
+    EXPECT_EQ(log.start().seed, 99u);
+    EXPECT_EQ(log.start().board[idx(Pos_N1)], startStock);
+    EXPECT_EQ(log.start().board[idx(ordine_M)], "50");
+    ASSERT_EQ(log.parameterSets().size(), 2u);
+    EXPECT_EQ(log.parametersOf(log.days()[0])[ParamField::R_pezzo], "100");
+    EXPECT_EQ(log.parametersOf(log.days()[1])[ParamField::R_pezzo], "120");
+    EXPECT_EQ(log.days()[2].parameters, 1u);
+    EXPECT_EQ(log.days()[1].price, 120 * kMoneyOne);
+
+    // A new simulation empties it and tells the observers.
+    h.NuovaClick();
+    EXPECT_TRUE(b.game.log().empty());
+    EXPECT_EQ(b.listener.games, 1);
+    EXPECT_TRUE(b.listener.logWasEmpty);
+}
+
+TEST(GameLog, TheAutomaticRunRecordsEveryDay) {
+    Board b;
+    Listener l;
+    b.game.addObserver(l);
+    Handlers(b.game).AutomaticoClick();
+    ASSERT_EQ(l.days.size(), 200u);
+    EXPECT_EQ(b.game.log().days().size(), 200u);
+    for (std::size_t i = 0; i < l.days.size(); ++i) ASSERT_EQ(l.days[i].day, static_cast<Quantity>(i + 1));
+    EXPECT_EQ(b[Profitto], profitText(l.days.back().profit));
+}
+
+// The board after a day, formatted from the record alone.
+void expectBoardShowsTheRecord(const Board& b, const DayRecord& d) {
+    EXPECT_EQ(b[giorno], quantityText(d.day));
+    EXPECT_EQ(b[Profitto], profitText(d.profit));
+    Quantity shopStock = 0;
+    std::int64_t soldToday = 0;
+    for (Node n : kNodes) {
+        const NodeInfo& node = info(n);
+        const NodeDay& r = d.node(n);
+        SCOPED_TRACE(node.label);
+        EXPECT_EQ(b[node.stock], quantityText(r.stock));
+        EXPECT_EQ(b[node.onTheWay], quantityText(r.onTheWay));
+        EXPECT_EQ(b[node.daysLeft], quantityText(r.daysLeft));
+        EXPECT_EQ(b[node.orderCost], moneyText(r.orderCostTotal));
+        EXPECT_EQ(b[node.holdingCost], moneyText(r.holdingTotal));
+        if (!node.isShop) continue;
+        EXPECT_EQ(b[node.demand], quantityText(r.demand));
+        EXPECT_EQ(b[node.revenue], moneyText(r.revenueTotal));
+        EXPECT_EQ(b[node.purchase], moneyText(r.purchaseTotal));
+        shopStock += r.stock;
+        soldToday += r.sold;
+    }
+    EXPECT_EQ(b[Pos_TN], quantityText(shopStock));
+    EXPECT_EQ(b[Ven_TN], std::to_string(soldToday));
+    EXPECT_EQ(b[Ric_TN], moneyText(d.totals.revenue));
+    EXPECT_EQ(b[Acq_TN], moneyText(d.totals.purchase));
+    EXPECT_EQ(b[Ord_TN], moneyText(d.totals.orderCost));
+    EXPECT_EQ(b[Mant_TN], moneyText(d.totals.holding));
+}
+
+// Random games with random orders, trip times and prices: the records agree with the
+// board and with themselves after every day.
+TEST(DayRecord, InvariantsOnRandomGames) {
+    std::uint32_t rng = 12345;
+    const auto next = [&rng](std::uint32_t below) {
+        rng = rng * 1664525u + 1013904223u;
+        return (rng >> 8) % below;
+    };
+    for (int game = 0; game < 25; ++game) {
+        SCOPED_TRACE("game " + std::to_string(game));
+        Board b;
+        b.game.setSeed(static_cast<std::uint32_t>(game) * 7919u);
+        b.set({{Pos_M, std::to_string(next(300)).c_str()}, {Pos_N1, std::to_string(next(30)).c_str()},
+               {Pos_N2, std::to_string(next(30)).c_str()}, {Pos_N3, std::to_string(next(30)).c_str()},
+               {Viaggio_M, std::to_string(next(16)).c_str()}, {viaggio_N, std::to_string(next(7)).c_str()}});
+        b.set({{ParamField::venditemax, std::to_string(next(9)).c_str()},
+               {ParamField::R_pezzo, next(2) ? "99,99" : "100"}, {ParamField::C_pezzo_M, "61,5"}});
+        std::array<std::string, kBoardCount> before;
+        for (std::size_t i = 0; i < kBoardCount; ++i) before[i] = b.fields.text(static_cast<BoardField>(i));
+        const auto was = [&](BoardField f) { return toQuantity(before[idx(f)]); };
+        const auto wasMoney = [&](BoardField f) { return toMoney(before[idx(f)]); };
+
+        for (int day = 1; day <= 200; ++day) {
+            SCOPED_TRACE("day " + std::to_string(day));
+            for (Node n : kNodes)
+                if (next(3) == 0) b.fields.setText(info(n).order, std::to_string(next(n == Node::M ? 250 : 20)));
+            dayStep(b.game);
+            const DayRecord& d = b.game.log().days().back();
+            ASSERT_EQ(d.day, day);
+            expectBoardShowsTheRecord(b, d);
+
+            std::int64_t shippedToShops = 0;
+            for (Node n : kShops) shippedToShops += d.node(n).shipped;
+            for (Node n : kNodes) {
+                const NodeInfo& node = info(n);
+                const NodeDay& r = d.node(n);
+                EXPECT_EQ(r.sold + r.lost, r.demand);
+                const std::int64_t out = node.isShop ? r.sold : shippedToShops;
+                EXPECT_EQ(was(node.stock) + r.arrived - out, r.stock) << node.label;
+                EXPECT_EQ(wasMoney(node.orderCost) + r.orderCost, r.orderCostTotal);
+                EXPECT_EQ(wasMoney(node.holdingCost) + r.holding, r.holdingTotal);
+                if (node.isShop) {
+                    EXPECT_EQ(wasMoney(node.revenue) + r.revenue, r.revenueTotal);
+                    EXPECT_EQ(wasMoney(node.purchase) + r.purchase, r.purchaseTotal);
+                }
+            }
+            EXPECT_EQ(d.totals.revenue - d.totals.purchase - d.totals.orderCost - d.totals.holding, d.profit);
+            for (std::size_t i = 0; i < kBoardCount; ++i) before[i] = b.fields.text(static_cast<BoardField>(i));
+        }
+        EXPECT_EQ(b.game.log().days().size(), 200u);
+    }
+}
+
+// A whole session at the windows, headless: start-up, parameters, typed orders, the
+// planning keys, a new simulation. Returns every field and every day's profit.
+std::vector<std::string> playSession(const char* venditemax, const char* kind, std::uint32_t seed) {
+    Board b;
+    MemoryFields blank;
+    b.fields = blank;
+    b.game.setClock(std::make_unique<ListClock>(std::vector<std::uint32_t>{seed ^ 1u, seed ^ 2u, seed ^ 3u}));
+    b.game.reseedFromClock();
+    Handlers h(b.game);
+    h.FormActivate();
+    b.set({{ParamField::venditemax, venditemax}, {ParamField::TipoVendite, kind}});
+    h.confermaKeyPress(U'P');
+    h.confermaClick();
+    std::vector<std::string> seen;
+    for (int day = 0; day < 40; ++day) {
+        b.fields.setText(ordine_N2, std::to_string(day % 7));
+        h.calcoloClick();
+    }
+    h.calcoloKeyPress(U'A');
+    for (const DayRecord& d : b.game.log().days()) seen.push_back(std::to_string(d.profit));
+    h.NuovaClick();
+    h.confermaKeyPress(U'P');
+    h.confermaClick();
+    h.calcoloKeyPress(U'a');
+    const std::vector<std::string> board = b.snapshot();
+    seen.insert(seen.end(), board.begin(), board.end());
+    seen.push_back(std::to_string(b.game.seed()));
+    return seen;
+}
+
+TEST(GameContext, GamesOnTwoThreadsPlayAsTheyDoOneAfterTheOther) {
+    const auto first = [] { return playSession("4", "fisse", 11); };
+    const auto second = [] { return playSession("9", "casuali", 29); };
+    const std::vector<std::string> alone1 = first();
+    const std::vector<std::string> alone2 = second();
+    ASSERT_NE(alone1, alone2);
+    for (int round = 0; round < 4; ++round) {
+        std::vector<std::string> together1, together2;
+        std::thread t1([&] { together1 = first(); });
+        std::thread t2([&] { together2 = second(); });
+        t1.join();
+        t2.join();
+        EXPECT_EQ(together1, alone1);
+        EXPECT_EQ(together2, alone2);
+    }
+}
+
+}  // namespace
