@@ -1,10 +1,11 @@
 #include "core/arith.hpp"
 #include "core/daystep.hpp"
+#include "planning/handlers.hpp"
 #include "planning/planning.hpp"
 
 namespace fornaval {
 
-void automaticRun(GameContext& game) {
+void automaticRun(GameContext& game, ActionObserver* observer) {
     const Quantity day = game.quantity(BoardField::giorno);
     const Quantity length = game.quantity(ParamField::durata);
     if (qadd(day, 1) > length) return;
@@ -12,8 +13,11 @@ void automaticRun(GameContext& game) {
     // step, a new simulation) does not change it.
     const Quantity turns = qsub(length, day);
     for (Quantity turn = 0; turn < turns; ++turn) {
+        if (observer) observer->turnStarted();
         suggestOrders(game);
+        if (observer) observer->turnDayStep();
         dayStep(game);
+        if (observer) observer->turnEnded();
         if (!game.services().processEvents()) return;
     }
 }

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  libgtest-dev libbenchmark-dev
+  libgtest-dev libbenchmark-dev libcli11-dev
   qt6-base-dev qt6-svg-dev qt6-base-dev-tools
   fonts-wine
   xvfb xauth openbox xdotool x11-utils imagemagick

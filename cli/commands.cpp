@@ -1,0 +1,227 @@
+#include "cli/commands.hpp"
+
+#include <memory>
+#include <optional>
+
+#include "analysis/indicators.hpp"
+#include "cli/output.hpp"
+#include "cli/summary.hpp"
+#include "core/error.hpp"
+#include "files/csv.hpp"
+#include "files/gamefile.hpp"
+#include "files/recorder.hpp"
+#include "files/session.hpp"
+#include "files/text.hpp"
+
+namespace fornaval::cli {
+
+namespace {
+
+std::optional<std::uint32_t> seedOption(const std::string& text, bool given) {
+    if (!given) return std::nullopt;
+    const auto n = parseWord(text);
+    if (!n) throw UsageError{"--seed takes a number from 0 to 4294967295, not '" + escaped(text) + "'"};
+    return n;
+}
+
+CsvDialect dialectOption(const std::string& name) {
+    const auto d = csvDialectNamed(name);
+    if (!d) throw UsageError{"--csv-dialect takes it or intl, not '" + escaped(name) + "'"};
+    return *d;
+}
+
+// Writes standard output's last piece; a failure there is the run's failure.
+int finish(Stdout& out, int status) {
+    if (out.flush()) return status;
+    complain("cannot write the output: " + out.failure());
+    return status == 0 ? 1 : status;
+}
+
+// The game's own messages and errors, printed as the script driver prints them; the last
+// error is kept to explain a confirmation that did not go through.
+class GameOutput final : public SessionOutput {
+public:
+    explicit GameOutput(Stdout& out) : out_(out) {}
+    void line(std::string_view text) override {
+        if (text.starts_with("error: ")) lastError.assign(text.substr(7));
+        out_.line(text);
+    }
+    std::string lastError;
+
+private:
+    Stdout& out_;
+};
+
+std::unique_ptr<Session> replayFile(const std::string& file, SessionOutput& out, SavedGameHeader& header) {
+    const SavedGame game = parseSavedGame(readFile(file), file);
+    header = game.header;
+    return replay(game, file, out);
+}
+
+}  // namespace
+
+int runScript(const ScriptOptions& o) {
+    const std::optional<std::uint32_t> seed = seedOption(o.seed, o.seedGiven);
+    std::string text;
+    try {
+        text = readFile(o.file);
+    } catch (const Error& e) {
+        complain(e.message());
+        return 2;
+    }
+    Stdout out;
+    Session session(out);
+    if (seed) session.game().setSeed(*seed);
+    const std::vector<std::string_view> lines = splitLines(text);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (isSkipped(lines[i])) continue;
+        ScriptLine line;
+        try {
+            line = parseLine(lines[i]);
+        } catch (const Error& e) {
+            finish(out, 2);
+            complain("line " + std::to_string(i + 1) + ": " + e.message());
+            return 2;
+        }
+        session.run(line);
+    }
+    return finish(out, 0);
+}
+
+int runPlay(const PlayOptions& o) {
+    const std::optional<std::uint32_t> seed = seedOption(o.seed, o.seedGiven);
+    const CsvDialect dialect = dialectOption(o.dialect);
+    if (o.policy != "pianificazione" && o.policy != "nessuna")
+        throw UsageError{"--policy takes pianificazione or nessuna, not '" + escaped(o.policy) + "'"};
+    std::vector<ScriptLine> sets;
+    for (const std::string& s : o.sets) {
+        const std::size_t eq = s.find('=');
+        const auto field = paramFieldByName(std::string_view(s).substr(0, eq));
+        if (eq == std::string::npos || !field)
+            throw UsageError{"--set takes NAME=TEXT with NAME a field of the parameter window, not '" + escaped(s) + "'"};
+        sets.push_back(typeLine(*field, std::string_view(s).substr(eq + 1)));
+    }
+    std::optional<Scenario> scenario;
+    try {
+        if (!o.scenario.empty()) scenario = parseScenario(readFile(o.scenario), o.scenario);
+    } catch (const Error& e) {
+        complain(e.message());
+        return 2;
+    }
+
+    Stdout out;
+    GameOutput said(out);
+    Session session(said);
+    // An explicit seed wins over the scenario's.
+    if (seed) {
+        session.game().setSeed(*seed);
+    } else if (scenario && scenario->seed) {
+        session.game().setSeed(*scenario->seed);
+    }
+    Recorder recorder(session.game());
+    session.record(&recorder);
+    if (scenario) applyScenario(session, *scenario, true);
+    for (const ScriptLine& l : sets) session.run(l);
+    const bool planning = o.policy == "pianificazione";
+    if (planning) session.run(keyLine(Control::conferma, U'P'));
+    session.run(clickLine(Control::conferma));
+    if (session.parametersShown()) {
+        finish(out, 2);
+        complain("the parameters could not be confirmed: " + said.lastError);
+        return 2;
+    }
+    if (planning) {
+        session.run(keyLine(Control::calcolo, U'A'));
+    } else {
+        // Every day up to durata, as the automatic run counts them, with no order placed.
+        Quantity turns = 0;
+        try {
+            turns = qsub(session.game().quantity(ParamField::durata), session.game().quantity(BoardField::giorno));
+        } catch (const Error& e) {
+            finish(out, 2);
+            complain("durata: " + e.message());
+            return 2;
+        }
+        for (Quantity t = 0; t < turns; ++t) session.run(clickLine(Control::calcolo));
+    }
+
+    out.text(indicatorTable(indicators(session.game().log())));
+    try {
+        if (!o.csv.empty()) writeFileAtomically(o.csv, dayLogCsv(session.game().log(), dialect));
+        if (!o.save.empty()) {
+            SavedGameHeader header;
+            if (scenario) {
+                header.scenarioTitle = scenario->title;
+                header.scenarioCode = scenario->code();
+            }
+            header.savedAt = utcNow();
+            writeFileAtomically(o.save, savedGameText(header, recorder.lines()));
+        }
+    } catch (const Error& e) {
+        finish(out, 1);
+        complain(e.message());
+        return 1;
+    }
+    return finish(out, 0);
+}
+
+int runReplay(const ReplayOptions& o) {
+    const CsvDialect dialect = dialectOption(o.dialect);
+    QuietOutput quiet;
+    SavedGameHeader header;
+    std::unique_ptr<Session> session;
+    try {
+        session = replayFile(o.file, quiet, header);
+    } catch (const Error& e) {
+        complain(e.message());
+        return 2;
+    }
+    Stdout out;
+    if (!header.scenarioTitle.empty())
+        out.line("scenario: " + header.scenarioTitle + " (codice " + header.scenarioCode + ")");
+    out.text(indicatorTable(indicators(session->game().log())));
+    try {
+        if (!o.csv.empty()) writeFileAtomically(o.csv, dayLogCsv(session->game().log(), dialect));
+    } catch (const Error& e) {
+        finish(out, 1);
+        complain(e.message());
+        return 1;
+    }
+    return finish(out, 0);
+}
+
+int runReport(const ReportOptions& o) {
+    QuietOutput quiet;
+    SavedGameHeader header;
+    std::unique_ptr<Session> session;
+    try {
+        session = replayFile(o.file, quiet, header);
+    } catch (const Error& e) {
+        complain(e.message());
+        return 2;
+    }
+    const GameLog& log = session->game().log();
+    const Indicators ind = indicators(log);
+    Stdout out;
+    if (o.json) {
+        out.text(indicatorJson(ind, {o.file, header}));
+        return finish(out, 0);
+    }
+    out.line("partita: " + escaped(o.file));
+    out.line("scenario: " + (header.scenarioTitle.empty() ? std::string("nessuno")
+                                                          : header.scenarioTitle + " (codice " + header.scenarioCode + ")"));
+    if (!header.savedAt.empty()) out.line("salvata: " + header.savedAt);
+    if (!log.empty()) {
+        out.line("parametri all'inizio:");
+        const ParameterTexts& p = log.parameterSets().front();
+        for (std::size_t i = 0; i < kParamCount; ++i) {
+            const auto f = static_cast<ParamField>(i);
+            out.line("  " + std::string(info(f).name) + " = " + escaped(p[f]));
+        }
+    }
+    out.line("");
+    out.text(indicatorTable(ind));
+    return finish(out, 0);
+}
+
+}  // namespace fornaval::cli

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace fornaval::cli {
+
+// Arguments that do not fit: the usage follows the message, exit status 2.
+struct UsageError {
+    std::string what;
+};
+
+struct ScriptOptions {
+    std::string seed;
+    bool seedGiven = false;
+    std::string file;
+};
+
+struct PlayOptions {
+    std::string scenario;
+    std::string seed;
+    bool seedGiven = false;
+    std::vector<std::string> sets;
+    std::string policy = "pianificazione";
+    std::string csv;
+    std::string dialect = "it";
+    std::string save;
+};
+
+struct ReplayOptions {
+    std::string file;
+    std::string csv;
+    std::string dialect = "it";
+};
+
+struct ReportOptions {
+    std::string file;
+    bool json = false;
+};
+
+// Each returns the exit status: 0 done, 1 output that could not be written, 2 input that
+// is not right (a file, a line, a parameter).
+int runScript(const ScriptOptions& o);
+int runPlay(const PlayOptions& o);
+int runReplay(const ReplayOptions& o);
+int runReport(const ReportOptions& o);
+
+}  // namespace fornaval::cli

@@ -1,0 +1,64 @@
+#include "cli/output.hpp"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+namespace fornaval::cli {
+
+namespace {
+
+bool writeAll(int fd, std::string_view data, std::string& failure) {
+    while (!data.empty()) {
+        const ssize_t n = ::write(fd, data.data(), data.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            failure = std::strerror(errno);
+            return false;
+        }
+        data.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+}  // namespace
+
+Stdout::Stdout() {
+    // A closed pipe must be an error we report, not a signal that ends us in silence.
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+Stdout::~Stdout() { flush(); }
+
+void Stdout::line(std::string_view t) {
+    buffer_.append(t);
+    buffer_ += '\n';
+    if (buffer_.size() > (1u << 16)) flush();
+}
+
+void Stdout::text(std::string_view t) {
+    buffer_.append(t);
+    if (buffer_.size() > (1u << 16)) flush();
+}
+
+bool Stdout::flush() {
+    if (!failure_.empty()) {
+        buffer_.clear();
+        return false;
+    }
+    const bool ok = writeAll(STDOUT_FILENO, buffer_, failure_);
+    buffer_.clear();
+    return ok;
+}
+
+void complain(std::string_view message) {
+    std::string line = "fornaval-sim: ";
+    line += message;
+    line += '\n';
+    std::string ignored;
+    writeAll(STDERR_FILENO, line, ignored);
+}
+
+}  // namespace fornaval::cli

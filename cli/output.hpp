@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "files/session.hpp"
+
+namespace fornaval::cli {
+
+// Standard output, collected and written in large pieces (an automatic run can print a
+// lot), with every write checked: output is never lost silently.
+class Stdout final : public SessionOutput {
+public:
+    Stdout();
+    ~Stdout() override;
+    void line(std::string_view text) override;
+    void text(std::string_view text);
+    // Writes what is pending; false, with the reason kept, if standard output failed.
+    bool flush();
+    const std::string& failure() const { return failure_; }
+
+private:
+    std::string buffer_;
+    std::string failure_;
+};
+
+// One line on standard error, prefixed with the program's name.
+void complain(std::string_view message);
+
+}  // namespace fornaval::cli

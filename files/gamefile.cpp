@@ -1,0 +1,220 @@
+#include "files/gamefile.hpp"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <array>
+
+#include "core/error.hpp"
+#include "files/session.hpp"
+#include "files/text.hpp"
+
+namespace fornaval {
+
+namespace {
+
+constexpr std::string_view kGameMark = "# Fornaval partita";
+constexpr std::string_view kScenarioMark = "# Fornaval scenario";
+
+[[noreturn]] void bad(const std::string& name, std::size_t line, const std::string& what) {
+    throw Error(escaped(name) + ": line " + std::to_string(line) + ": " + what);
+}
+
+// A header line "# key: value".
+bool headerField(std::string_view line, std::string_view& key, std::string_view& value) {
+    if (line.size() < 2 || line[0] != '#' || line[1] != ' ') return false;
+    line.remove_prefix(2);
+    const std::size_t colon = line.find(": ");
+    if (colon == std::string_view::npos) return false;
+    key = line.substr(0, colon);
+    value = line.substr(colon + 2);
+    return true;
+}
+
+struct Parsed {
+    std::vector<std::pair<std::string_view, std::string_view>> header;
+    std::vector<std::pair<std::size_t, ScriptLine>> body;
+};
+
+// The common frame of both kinds: text, the mark on the first line, the format, the
+// header's fields, then script lines.
+Parsed parse(std::string_view text, const std::string& name, std::string_view mark, std::string_view kind) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // a byte order mark some editors add
+    const std::vector<std::string_view> lines = splitLines(text);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (!isUtf8Text(lines[i])) bad(name, i + 1, "not UTF-8 text (or a NUL byte)");
+    if (lines.empty() || lines[0] != mark)
+        throw Error(escaped(name) + ": not a Fornaval " + std::string(kind) + " (its first line is not \"" +
+                    std::string(mark) + "\")");
+    Parsed p;
+    std::size_t i = 1;
+    std::optional<int> format;
+    for (; i < lines.size() && !lines[i].empty() && lines[i][0] == '#'; ++i) {
+        std::string_view key, value;
+        if (!headerField(lines[i], key, value)) continue;  // a plain comment
+        if (key == "formato") {
+            const auto n = parseWord(value);
+            if (!n) bad(name, i + 1, "the format version '" + escaped(value) + "' is not a number");
+            if (*n > static_cast<std::uint32_t>(kFileFormat))
+                bad(name, i + 1,
+                    "written in format version " + std::to_string(*n) + ", newer than this program reads (" +
+                        std::to_string(kFileFormat) + "); a newer Fornaval is needed");
+            format = static_cast<int>(*n);
+        } else {
+            p.header.emplace_back(key, value);
+        }
+    }
+    if (!format) bad(name, i, "the header gives no format version (\"# formato: 1\")");
+    for (; i < lines.size(); ++i) {
+        if (isSkipped(lines[i])) continue;
+        try {
+            p.body.emplace_back(i + 1, parseLine(lines[i]));
+        } catch (const Error& e) {
+            bad(name, i + 1, e.message());
+        }
+    }
+    return p;
+}
+
+// FNV-1a, 32 bits: short, stable and plenty to tell scenarios apart at a glance.
+std::uint32_t fnv1a(std::string_view s) {
+    std::uint32_t h = 2166136261u;
+    for (char c : s) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 16777619u;
+    }
+    return h;
+}
+
+std::string oneLine(std::string_view s) {
+    std::string out;
+    for (char c : s) out += (c == '\n' || c == '\r') ? ' ' : c;
+    return out;
+}
+
+}  // namespace
+
+std::vector<ScriptLine> Scenario::lines() const {
+    std::vector<ScriptLine> out;
+    for (const auto& [field, text] : parameters) out.push_back(typeLine(field, text));
+    if (seed) out.push_back(seedLine(*seed));
+    return out;
+}
+
+std::string Scenario::code() const {
+    std::string canonical;
+    for (const ScriptLine& l : lines()) canonical += lineText(l) + "\n";
+    char hex[9];
+    std::snprintf(hex, sizeof hex, "%08X", fnv1a(canonical));
+    return hex;
+}
+
+std::string scenarioText(const Scenario& s) {
+    std::string out(kScenarioMark);
+    out += "\n# formato: " + std::to_string(kFileFormat) + "\n# titolo: " + oneLine(s.title) + "\n";
+    for (std::string_view rest = s.description; !rest.empty();) {
+        const std::size_t end = rest.find('\n');
+        out += "# descrizione: " + oneLine(rest.substr(0, end)) + "\n";
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    }
+    for (const ScriptLine& l : s.lines()) out += lineText(l) + "\n";
+    return out;
+}
+
+Scenario parseScenario(std::string_view text, const std::string& name) {
+    const Parsed p = parse(text, name, kScenarioMark, "scenario");
+    Scenario s;
+    for (const auto& [key, value] : p.header) {
+        if (key == "titolo") s.title = value;
+        if (key == "descrizione") s.description += (s.description.empty() ? "" : "\n") + std::string(value);
+    }
+    std::array<bool, kParamCount> seen{};
+    std::array<std::string, kParamCount> texts;
+    for (const auto& [number, l] : p.body) {
+        if (l.kind == ScriptLine::Kind::Seed && !s.seed) {
+            s.seed = l.number;
+            continue;
+        }
+        if (l.kind != ScriptLine::Kind::Type || l.onBoard)
+            bad(name, number, "a scenario holds only parameter lines (type Dati.FIELD TEXT) and one seed line");
+        if (seen[idx(l.paramField)]) bad(name, number, "Dati." + std::string(info(l.paramField).name) + " is set twice");
+        seen[idx(l.paramField)] = true;
+        texts[idx(l.paramField)] = l.text;
+    }
+    for (std::size_t i = 0; i < kParamCount; ++i)
+        if (seen[i]) s.parameters.emplace_back(static_cast<ParamField>(i), texts[i]);
+    return s;
+}
+
+std::string savedGameText(const SavedGameHeader& h, const std::vector<std::string>& lines) {
+    std::string out(kGameMark);
+    out += "\n# formato: " + std::to_string(kFileFormat) + "\n";
+    if (!h.scenarioTitle.empty() || !h.scenarioCode.empty()) {
+        out += "# scenario: " + oneLine(h.scenarioTitle) + "\n";
+        out += "# codice: " + oneLine(h.scenarioCode) + "\n";
+    }
+    out += "# salvata: " + oneLine(h.savedAt) + "\n";
+    for (const std::string& l : lines) out += l + "\n";
+    return out;
+}
+
+SavedGame parseSavedGame(std::string_view text, const std::string& name) {
+    Parsed p = parse(text, name, kGameMark, "saved game");
+    SavedGame g;
+    for (const auto& [key, value] : p.header) {
+        if (key == "scenario") g.header.scenarioTitle = value;
+        if (key == "codice") g.header.scenarioCode = value;
+        if (key == "salvata") g.header.savedAt = value;
+    }
+    if (p.body.empty() || p.body.front().second.kind != ScriptLine::Kind::Seed)
+        bad(name, p.body.empty() ? 1 : p.body.front().first, "a saved game starts with its seed line (seed N)");
+    g.lines = std::move(p.body);
+    return g;
+}
+
+std::string utcNow() {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text;
+}
+
+namespace {
+
+// The real clock, telling whether anyone read it.
+class WatchedClock final : public Clock {
+public:
+    std::uint32_t ticks() override {
+        read = true;
+        return real_.ticks();
+    }
+    bool read = false;
+
+private:
+    MonotonicClock real_;
+};
+
+}  // namespace
+
+std::unique_ptr<Session> replay(const SavedGame& game, const std::string& name, SessionOutput& out) {
+    auto owned = std::make_unique<WatchedClock>();
+    WatchedClock& clock = *owned;
+    auto session = std::make_unique<Session>(out, std::move(owned));
+    clock.read = false;  // the start-up reseed, which the seed line replaces
+    for (const auto& [number, line] : game.lines) {
+        if (line.kind == ScriptLine::Kind::Dump) continue;
+        if (!session->run(line)) bad(name, number, "does not replay: refused: " + escaped(session->lastRefusal()));
+        if (clock.read)
+            bad(name, number, "reseeds from the clock with no clock line before it, so it cannot be replayed exactly");
+    }
+    return session;
+}
+
+void applyScenario(Session& session, const Scenario& s, bool keepSeed) {
+    for (const ScriptLine& l : s.lines())
+        if (l.kind != ScriptLine::Kind::Seed || !keepSeed) session.run(l);
+}
+
+}  // namespace fornaval

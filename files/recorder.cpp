@@ -1,0 +1,156 @@
+#include "files/recorder.hpp"
+
+#include "core/error.hpp"
+#include "files/text.hpp"
+#include "planning/planning.hpp"
+
+namespace fornaval {
+
+namespace {
+
+constexpr std::array<BoardField, 4> kOrders = {BoardField::ordine_M, BoardField::ordine_N1, BoardField::ordine_N2,
+                                               BoardField::ordine_N3};
+
+}  // namespace
+
+Recorder::Recorder(GameContext& game) : game_(game) {
+    lines_.push_back(lineText(seedLine(game.seed())));
+    absorb();
+    game_.addObserver(*this);
+}
+
+Recorder::Recorder(GameContext& game, std::vector<std::string> played) : game_(game), lines_(std::move(played)) {
+    absorb();
+    game_.addObserver(*this);
+}
+
+Recorder::~Recorder() { game_.removeObserver(*this); }
+
+std::string Recorder::current(std::size_t i) const {
+    return i < kOrders.size() ? game_.fields().text(kOrders[i])
+                              : game_.fields().text(static_cast<ParamField>(i - kOrders.size()));
+}
+
+std::string Recorder::typeText(std::size_t i, const std::string& text) {
+    return lineText(i < kOrders.size() ? typeLine(kOrders[i], text)
+                                       : typeLine(static_cast<ParamField>(i - kOrders.size()), text));
+}
+
+bool Recorder::writeChanges(std::vector<std::string>& into, std::array<std::string, kEditable>& last,
+                            std::string& problem) const {
+    bool any = false;
+    for (std::size_t i = 0; i < kEditable; ++i) {
+        std::string now = current(i);
+        if (now == last[i]) continue;
+        // A script line cannot hold a line break; the game goes on, and saving it says why not.
+        if (problem.empty() && (now.find('\n') != std::string::npos || (!now.empty() && now.back() == '\r')))
+            problem = escaped(typeText(i, "").substr(5)) + "holds a line break, which a saved game cannot keep";
+        into.push_back(typeText(i, now));
+        last[i] = std::move(now);
+        any = true;
+    }
+    return any;
+}
+
+void Recorder::absorb() {
+    for (std::size_t i = 0; i < kEditable; ++i) last_[i] = current(i);
+}
+
+void Recorder::expandRuns() {
+    for (Frame& f : frames_)
+        if (f.run) f.expand = true;
+}
+
+std::vector<std::string> Recorder::lines() const {
+    std::vector<std::string> all = lines_;
+    std::array<std::string, kEditable> last = last_;
+    std::string problem = problem_;
+    writeChanges(all, last, problem);
+    if (!problem.empty()) throw Error(problem);
+    return all;
+}
+
+void Recorder::seedSet(std::uint32_t word) {
+    writeChanges();
+    lines_.push_back(lineText(seedLine(word)));
+}
+
+void Recorder::actionStarted(UserAction action, char32_t key) {
+    const bool keyed = action == UserAction::calcoloKey || action == UserAction::confermaKey;
+    Frame f{lines_.size(), !keyed || isTypableKey(key), action == UserAction::calcoloKey && foldKey(key) == U'A'};
+    if (!f.written) {
+        frames_.push_back(f);
+        return;
+    }
+    writeChanges();
+    expandRuns();  // an action inside a run: the run cannot be one line
+    f.position = lines_.size();
+    ScriptLine line;
+    switch (action) {
+        case UserAction::calcoloClick: line = clickLine(Control::calcolo); break;
+        case UserAction::calcoloKey: line = keyLine(Control::calcolo, key); break;
+        case UserAction::NuovaClick: line = clickLine(Control::Nuova); break;
+        case UserAction::VediDatiClick: line = clickLine(Control::VediDati); break;
+        case UserAction::confermaClick: line = clickLine(Control::conferma); break;
+        case UserAction::confermaKey: line = keyLine(Control::conferma, key); break;
+        case UserAction::parametersClosed: line = clickLine(Control::close); break;
+    }
+    lines_.push_back(lineText(line));
+    frames_.push_back(f);
+}
+
+void Recorder::actionEnded() {
+    if (frames_.empty()) return;
+    const Frame f = frames_.back();
+    frames_.pop_back();
+    if (f.run && f.written) {
+        if (f.suggestionPending) writeChanges();  // a failed suggestion's writes
+        if (f.expand) {
+            lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(f.position));
+        } else {
+            lines_.resize(f.position + 1);
+        }
+    }
+    absorb();
+}
+
+void Recorder::turnStarted() {
+    if (frames_.empty()) return;
+    Frame& f = frames_.back();
+    if (writeChanges()) f.expand = true;
+    f.suggestionByKey = game_.fields().visible(Flag::Suggerimento_IMG);
+    if (f.suggestionByKey) {
+        lines_.push_back(lineText(keyLine(Control::calcolo, U'S')));
+    } else {
+        // The planning mode went off during the run; the run's suggestion goes on, and
+        // only its orders can be written down.
+        f.expand = true;
+        f.suggestionPending = true;
+    }
+}
+
+void Recorder::turnDayStep() {
+    if (frames_.empty()) return;
+    Frame& f = frames_.back();
+    if (f.suggestionByKey) {
+        absorb();
+    } else {
+        writeChanges();
+        f.suggestionPending = false;
+    }
+    f.dayStepLine = lines_.size();
+    lines_.push_back(lineText(clickLine(Control::calcolo)));
+}
+
+void Recorder::turnEnded() { absorb(); }
+
+void Recorder::reseeded(std::uint32_t word) {
+    if (frames_.empty()) return;
+    Frame& f = frames_.back();
+    const std::size_t at = f.run ? f.dayStepLine : f.position;
+    if (f.run) f.expand = true;
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), lineText(clockLine(word)));
+    if (f.run) ++f.dayStepLine;
+}
+
+}  // namespace fornaval

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/context.hpp"
+#include "files/script.hpp"
+#include "planning/handlers.hpp"
+
+namespace fornaval {
+
+// Writes down what the player does as the lines of a script that replays the game
+// exactly. Before each action it writes a type line for every editable field whose text
+// has changed since, so the replay reads the very texts the game read, bad ones
+// included. An automatic run is one line unless something else happened inside it (a
+// reseed from the clock, an action between its days, a text typed meanwhile); then it is
+// written out day by day, each reseed as the clock line that reproduces it.
+class Recorder final : public GameObserver, public ActionObserver {
+public:
+    // Starts at the windowed program's start: the game's seed word is the first line.
+    explicit Recorder(GameContext& game);
+    // Goes on from a game that these lines have just replayed.
+    Recorder(GameContext& game, std::vector<std::string> played);
+    ~Recorder() override;
+    Recorder(const Recorder&) = delete;
+    Recorder& operator=(const Recorder&) = delete;
+
+    // The script so far, with what has been typed since the last action. Raises an Error
+    // when a text typed during the game cannot be written as a line.
+    std::vector<std::string> lines() const;
+    // A seed line played by a script (a test facility, not a user action).
+    void seedSet(std::uint32_t word);
+
+    void actionStarted(UserAction action, char32_t key) override;
+    void actionEnded() override;
+    void turnStarted() override;
+    void turnDayStep() override;
+    void turnEnded() override;
+    void reseeded(std::uint32_t word) override;
+
+private:
+    struct Frame {
+        std::size_t position;  // of the action's line
+        bool written;          // a key no script can type leaves no line
+        bool run;
+        bool expand = false;
+        bool suggestionByKey = false;
+        bool suggestionPending = false;  // its writes still to be typed
+        std::size_t dayStepLine = 0;
+    };
+
+    static constexpr std::size_t kEditable = 4 + kParamCount;
+    std::string current(std::size_t i) const;
+    static std::string typeText(std::size_t i, const std::string& text);
+    bool writeChanges(std::vector<std::string>& into, std::array<std::string, kEditable>& last,
+                      std::string& problem) const;
+    bool writeChanges() { return writeChanges(lines_, last_, problem_); }
+    void absorb();
+    void expandRuns();
+
+    GameContext& game_;
+    std::vector<std::string> lines_;
+    std::vector<Frame> frames_;
+    std::array<std::string, kEditable> last_;
+    std::string problem_;
+};
+
+}  // namespace fornaval

@@ -1,0 +1,157 @@
+#include "files/session.hpp"
+
+#include "files/recorder.hpp"
+
+namespace fornaval {
+
+// Nothing can happen while the parameter window is shown but the script's own lines, so
+// its modal showing returns at once and the script plays the part of the nested loop. In
+// the automatic run the processing of pending events finds none.
+class Session::Services final : public fornaval::Services {
+public:
+    explicit Services(SessionOutput& out) : out_(out) {}
+    void showMessage(std::string_view text) override { say("message: ", text); }
+    void showError(std::string_view text) override { say("error: ", text); }
+    void showParameters() override { shown_ = true; }
+    void closeParameters() override { shown_ = false; }
+    bool processEvents() override { return true; }
+    bool shown() const { return shown_; }
+
+private:
+    void say(std::string_view what, std::string_view text) {
+        std::string s(what);
+        s += text;
+        out_.line(s);
+    }
+    SessionOutput& out_;
+    bool shown_ = false;
+};
+
+Session::Session(SessionOutput& out, std::unique_ptr<Clock> clock)
+    : out_(out),
+      services_(std::make_unique<Services>(out)),
+      game_(fields_, *services_, std::move(clock)),
+      handlers_(game_) {
+    game_.reseedFromClock();
+    handlers_.FormActivate();
+}
+
+void Session::record(Recorder* recorder) {
+    recorder_ = recorder;
+    handlers_.setObserver(recorder);
+}
+
+Session::~Session() = default;
+
+bool Session::parametersShown() const { return services_->shown(); }
+
+bool Session::refuse(std::string_view reason) {
+    refusal_.assign(reason);
+    out_.line("refused: " + refusal_);
+    return false;
+}
+
+// Board controls need the board enabled; the parameter window's need it shown, and
+// "conferma dati" needs entry mode.
+bool Session::boardReady() {
+    return !parametersShown() || refuse("the board is disabled while the parameter window is shown");
+}
+
+bool Session::parametersReady(bool needsConferma) {
+    if (!parametersShown()) return refuse("the parameter window is not shown");
+    if (needsConferma && !fields_.visible(Flag::conferma)) return refuse("\"conferma dati\" is hidden in view mode");
+    return true;
+}
+
+bool Session::type(const ScriptLine& l) {
+    if (l.onBoard) {
+        if (!boardReady()) return false;
+        if (!info(l.boardField).editable)
+            return refuse("MenuGEN." + std::string(info(l.boardField).name) + " is read-only");
+        fields_.setText(l.boardField, l.text);
+        return true;
+    }
+    if (!parametersReady(false)) return false;
+    fields_.setText(l.paramField, l.text);
+    return true;
+}
+
+bool Session::click(Control c) {
+    switch (c) {
+        case Control::calcolo:
+            if (!boardReady()) return false;
+            handlers_.calcoloClick();
+            return true;
+        case Control::Nuova:
+            if (!boardReady()) return false;
+            handlers_.NuovaClick();
+            return true;
+        case Control::VediDati:
+            if (!boardReady()) return false;
+            handlers_.VediDatiClick();
+            return true;
+        case Control::conferma:
+            if (!parametersReady(true)) return false;
+            handlers_.confermaClick();
+            return true;
+        case Control::close:
+            if (!parametersReady(false)) return false;
+            handlers_.parametersCloseClick();
+            return true;
+    }
+    return false;
+}
+
+bool Session::key(Control c, char32_t k) {
+    if (c == Control::calcolo) {
+        if (!boardReady()) return false;
+        handlers_.calcoloKeyPress(k);
+        return true;
+    }
+    if (!parametersReady(true)) return false;
+    handlers_.confermaKeyPress(k);
+    return true;
+}
+
+bool Session::run(const ScriptLine& l) {
+    switch (l.kind) {
+        case ScriptLine::Kind::Type: return type(l);
+        case ScriptLine::Kind::Click: return click(l.control);
+        case ScriptLine::Kind::Key: return key(l.control, l.key);
+        case ScriptLine::Kind::Seed:
+            game_.setSeed(l.number);
+            if (recorder_) recorder_->seedSet(l.number);
+            return true;
+        case ScriptLine::Kind::Clock: game_.setNextReseed(l.number); return true;
+        case ScriptLine::Kind::Dump: dump(); return true;
+    }
+    return true;
+}
+
+void Session::dump() {
+    std::string s;
+    const auto put = [&](std::string_view name, std::string_view value) {
+        s.assign(name);
+        s += '=';
+        s += value;
+        out_.line(s);
+    };
+    for (std::size_t i = 0; i < kBoardCount; ++i) {
+        const auto b = static_cast<BoardField>(i);
+        put("MenuGEN." + std::string(info(b).name), fields_.text(b));
+    }
+    for (Node n : kNodes) {
+        put("MenuGEN." + std::string(info(n).barName), std::to_string(fields_.barPosition(n)));
+        put("MenuGEN." + std::string(info(n).truckName), std::to_string(fields_.truckLeft(n)));
+    }
+    for (std::size_t i = 0; i < kParamCount; ++i) {
+        const auto d = static_cast<ParamField>(i);
+        put("Dati." + std::string(info(d).name), fields_.text(d));
+    }
+    for (Flag fl : {Flag::Suggerimento_IMG, Flag::conferma})
+        put("Dati." + std::string(name(fl)), fields_.visible(fl) ? "visible" : "hidden");
+    put("Dati", parametersShown() ? "shown" : "hidden");
+    out_.line("");
+}
+
+}  // namespace fornaval

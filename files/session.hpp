@@ -1,0 +1,75 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "core/context.hpp"
+#include "files/script.hpp"
+#include "planning/handlers.hpp"
+
+namespace fornaval {
+
+class Recorder;
+
+// Where a headless session says what the windows would have shown.
+class SessionOutput {
+public:
+    virtual ~SessionOutput() = default;
+    virtual void line(std::string_view text) = 0;
+};
+
+// Says nothing: for replays whose figures are all that matter.
+class QuietOutput final : public SessionOutput {
+public:
+    void line(std::string_view) override {}
+};
+
+// The program's handlers playing with no window, as the script's lines direct: the
+// windowed program's start (a reseed from the clock, both windows with their initial
+// texts, the first activation showing the parameter window in entry mode), then one
+// line at a time. What a person at the windows could not do in the current state is
+// refused, and changes nothing.
+class Session {
+public:
+    explicit Session(SessionOutput& out, std::unique_ptr<Clock> clock = nullptr);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // Runs one line. Returns false when the line was refused (and says so).
+    bool run(const ScriptLine& line);
+
+    // Writes down every action, and every seed line, from now on.
+    void record(Recorder* recorder);
+
+    GameContext& game() { return game_; }
+    MemoryFields& fields() { return fields_; }
+    Handlers& handlers() { return handlers_; }
+    bool parametersShown() const;
+
+    // Every field of both windows as "NAME=VALUE" lines, then an empty line.
+    void dump();
+    // Why the last refused line was refused.
+    const std::string& lastRefusal() const { return refusal_; }
+
+private:
+    class Services;
+
+    bool refuse(std::string_view reason);
+    bool boardReady();
+    bool parametersReady(bool needsConferma);
+    bool type(const ScriptLine& l);
+    bool click(Control c);
+    bool key(Control c, char32_t k);
+
+    SessionOutput& out_;
+    MemoryFields fields_;
+    std::unique_ptr<Services> services_;
+    GameContext game_;
+    Handlers handlers_;
+    std::string refusal_;
+    Recorder* recorder_ = nullptr;
+};
+
+}  // namespace fornaval
