@@ -64,7 +64,7 @@ Parsed parse(std::string_view text, const std::string& name, std::string_view ma
             p.header.emplace_back(key, value);
         }
     }
-    if (!format) bad(name, i, "the header gives no format version (\"# formato: 1\")");
+    if (!format) bad(name, i + 1, "the header gives no format version (\"# formato: 1\")");
     for (; i < lines.size(); ++i) {
         if (isSkipped(lines[i])) continue;
         try {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <algorithm>
 #include <string>
 
 // Runs the headless driver as a whole process, as a teacher or an outside check would.
@@ -40,6 +41,21 @@ Outcome sim(const std::string& args, const std::string* script = nullptr) {
 }
 
 Outcome script(const std::string& text) { return sim("script --seed 0", &text); }
+
+// A folder of its own for files a test writes and reads.
+struct Folder {
+    Folder() : path(std::filesystem::temp_directory_path() / ("fornaval-files-" + std::to_string(::getpid()))) {
+        std::filesystem::create_directories(path);
+    }
+    ~Folder() { std::filesystem::remove_all(path); }
+    std::string operator/(const std::string& name) const { return (path / name).string(); }
+    void write(const std::string& name, const std::string& text) const {
+        std::ofstream(path / name, std::ios::binary) << text;
+    }
+    std::filesystem::path path;
+};
+
+int lineCount(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
 
 TEST(Golden, ScriptsGiveTheirExpectedOutput) {
     int seen = 0;
@@ -120,7 +136,7 @@ TEST(CommandLine, UsageAndArguments) {
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("usage: fornaval-sim script [--seed N] FILE"), std::string::npos);
 
-    for (const char* args : {"", "play x", "script", "script --seed", "script --seed 99999999999 -",
+    for (const char* args : {"", "frobnicate x", "script", "script --seed", "script --seed 99999999999 -",
                              "script --bogus -", "script a b"}) {
         SCOPED_TRACE(args);
         const Outcome r = sim(args);
@@ -138,6 +154,159 @@ TEST(CommandLine, SeedMakesRunsReproducible) {
     const Outcome b = sim("script --seed 4294967295", &game);
     EXPECT_EQ(a.status, 0);
     EXPECT_EQ(a.out, b.out);
+}
+
+// Input that cannot be read, output that cannot be written, odd line ends and numbers
+// with leading zeros: each has one clear outcome.
+TEST(CommandLine, HostileInputAndOutput) {
+    Folder f;
+    f.write("s.txt", "dump\n");
+    struct Case {
+        std::string command;
+        int status;
+        const char* err;  // a part of the one line on standard error; "" for none
+        const char* out;  // a part of standard output
+    };
+    const Case cases[] = {
+        {"script " + f.path.string(), 2, "it is a directory", ""},
+        {"script /proc/self/mem", 2, "cannot read", ""},
+        {"script - <" + f.path.string(), 2, "standard input: cannot read: it is a directory", ""},
+        {"script " + (f / "s.txt") + " >/dev/full", 1, "cannot write the output", ""},
+        {"script --seed 00000000001 " + (f / "s.txt"), 0, "", "MenuGEN.giorno=0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        const std::string command = std::string(FORNAVAL_SIM) + " " + c.command;
+        const std::string run = command.find('>') == std::string::npos
+                                    ? command + " >" + (f / "out") + " 2>" + (f / "err")
+                                    : command + " 2>" + (f / "err");
+        const int raw = std::system(run.c_str());
+        const int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        const std::string err = slurp(f.path / "err");
+        EXPECT_EQ(status, c.status) << err;
+        if (*c.err) {
+            EXPECT_EQ(lineCount(err), 1) << err;
+            EXPECT_NE(err.find(c.err), std::string::npos) << err;
+        } else {
+            EXPECT_EQ(err, "");
+        }
+        if (*c.out) EXPECT_NE(slurp(f.path / "out").find(c.out), std::string::npos);
+    }
+}
+
+TEST(Script, LastLinesAndNumbersAsWritten) {
+    struct Case {
+        std::string script;
+        int status;
+        const char* expected;  // in standard output, or in the message on standard error
+    };
+    const Case cases[] = {
+        {"dump\r", 0, "MenuGEN.giorno=0\n"},
+        {"click conferma\nseed 00000000000000000007\nclock 0004294967295\ndump", 0, "MenuGEN.Qm_M=218\n"},
+        {"frob\x01nicate\n", 2, "line 1: unknown command 'frob\\x01nicate'"},
+        {std::string("du\0mp\n", 5), 2, "line 1: unknown command 'du\\0mp'"},
+        {"dump\rx\n", 2, "line 1: unknown command 'dump\\rx'"},
+        {"type Dati.No\tpe 5\n", 2, "line 1: Dati has no text field 'No\\tpe'"},
+        {"clock 4294967296\n", 2, "line 1: clock '4294967296' is not a number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        const Outcome r = script(c.script);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        const std::string& where = c.status == 0 ? r.out : r.err;
+        EXPECT_NE(where.find(c.expected), std::string::npos) << where;
+        if (c.status != 0) EXPECT_EQ(lineCount(r.err), 1) << r.err;
+    }
+}
+
+TEST(Play, EndsWhereTheScriptOfItsThreeActionsEnds) {
+    Folder f;
+    const Outcome played = sim("play --seed 7 --save " + (f / "g.fvl") + " --csv " + (f / "g.csv"));
+    ASSERT_EQ(played.status, 0) << played.err;
+    EXPECT_NE(played.out.find("giorni giocati: 200"), std::string::npos);
+    const std::string saved = slurp(f.path / "g.fvl");
+    EXPECT_TRUE(saved.starts_with("# Fornaval partita\n# formato: 1\n# salvata: ")) << saved;
+    EXPECT_TRUE(saved.ends_with("\nseed 7\nkey conferma P\nclick conferma\nkey calcolo A\n")) << saved;
+
+    // The saved game is a script: replayed with a dump at its end, it reaches the state the
+    // three actions reach.
+    const std::string withDump = saved + "dump\n";
+    const Outcome replayed = sim("script", &withDump);
+    const std::string three = "key conferma P\nclick conferma\nkey calcolo A\ndump\n";
+    const Outcome direct = sim("script --seed 7", &three);
+    EXPECT_EQ(replayed.status, 0);
+    EXPECT_EQ(replayed.out, direct.out);
+
+    // replay and report read the same game back: same figures, same day log.
+    const Outcome again = sim("replay " + (f / "g.fvl") + " --csv " + (f / "again.csv"));
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.out, played.out);
+    EXPECT_EQ(slurp(f.path / "again.csv"), slurp(f.path / "g.csv"));
+    const Outcome report = sim("report --json " + (f / "g.fvl"));
+    EXPECT_EQ(report.status, 0);
+    EXPECT_NE(report.out.find("\"giorni\": 200"), std::string::npos);
+    const Outcome table = sim("report " + (f / "g.fvl"));
+    EXPECT_NE(table.out.find("  TipoVendite = fisse"), std::string::npos);
+}
+
+TEST(Play, ScenarioSetsAndPolicies) {
+    Folder f;
+    f.write("s.fvs",
+            "# Fornaval scenario\n# formato: 1\n# titolo: Prova\nseed 11\ntype Dati.venditemax 6\n"
+            "type Dati.durata 50\n");
+    // The scenario's seed serves when no --seed is given; --set comes after the scenario.
+    const Outcome a = sim("play --scenario " + (f / "s.fvs") + " --set durata=60 --save " + (f / "a.fvl"));
+    ASSERT_EQ(a.status, 0) << a.err;
+    EXPECT_NE(a.out.find("giorni giocati: 60"), std::string::npos) << a.out;
+    const std::string saved = slurp(f.path / "a.fvl");
+    EXPECT_NE(saved.find("# scenario: Prova\n# codice: "), std::string::npos);
+    EXPECT_NE(saved.find("seed 11\n"), std::string::npos);
+    EXPECT_NE(saved.find("type Dati.durata 60\n"), std::string::npos);
+    EXPECT_NE(saved.find("type Dati.venditemax 6\n"), std::string::npos);
+    const Outcome b = sim("play --scenario " + (f / "s.fvs") + " --set durata=60");
+    EXPECT_EQ(a.out, b.out);
+
+    // With no orders at all the shops run dry and nobody pays for a trip.
+    const Outcome none = sim("play --seed 3 --policy nessuna");
+    ASSERT_EQ(none.status, 0) << none.err;
+    EXPECT_NE(none.out.find("ordini                                     0             0             0             0"),
+              std::string::npos)
+        << none.out;
+}
+
+TEST(Play, BadArgumentsAndFiles) {
+    Folder f;
+    f.write("s.fvs", "# Fornaval scenario\n# formato: 1\nclick conferma\n");
+    std::filesystem::create_directories(f.path / "taken.csv");
+    struct Case {
+        std::string args;
+        int status;
+        const char* err;
+    };
+    const Case cases[] = {
+        {"play --set nope=1", 2, "--set takes NAME=TEXT"},
+        {"play --set durata", 2, "--set takes NAME=TEXT"},
+        {"play --policy casuale", 2, "--policy takes pianificazione or nessuna"},
+        {"play --csv-dialect fr", 2, "--csv-dialect takes it or intl"},
+        {"play --seed -1", 2, "--seed takes a number"},
+        {"play --scenario " + (f / "s.fvs"), 2, "line 3: a scenario holds only parameter lines"},
+        {"play --scenario " + (f / "none.fvs"), 2, "cannot read"},
+        {"play --set anno=0", 2, "the parameters could not be confirmed: Division by zero."},
+        {"play --csv " + (f / "taken.csv"), 1, "cannot write"},
+        {"play --save /nonexistent/folder/g.fvl", 1, "cannot write"},
+        {"replay " + (f / "s.fvs"), 2, "not a Fornaval saved game"},
+        {"report " + (f / "none.fvl"), 2, "cannot read"},
+        {"replay", 2, "FILE is required"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const Outcome r = sim(c.args);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    }
+    // A write that fails leaves nothing behind.
+    for (const auto& entry : std::filesystem::directory_iterator(f.path))
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
 }
 
 }  // namespace

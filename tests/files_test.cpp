@@ -1,0 +1,348 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board.hpp"
+#include "files/csv.hpp"
+#include "files/gamefile.hpp"
+#include "files/recorder.hpp"
+#include "files/session.hpp"
+#include "files/text.hpp"
+
+using namespace fornaval;
+using namespace fornaval::test;
+
+namespace {
+
+// Every field, bar, truck and flag of a session, and its seed word.
+std::string dumpOf(Session& s) {
+    std::string out;
+    MemoryFields& f = s.fields();
+    for (std::size_t i = 0; i < kBoardCount; ++i) out += f.text(static_cast<BoardField>(i)) + "\n";
+    for (std::size_t i = 0; i < kParamCount; ++i) out += f.text(static_cast<ParamField>(i)) + "\n";
+    for (Node n : kNodes) out += std::to_string(f.barPosition(n)) + " " + std::to_string(f.truckLeft(n)) + "\n";
+    out += std::to_string(f.visible(Flag::Suggerimento_IMG)) + std::to_string(f.visible(Flag::conferma)) +
+           std::to_string(s.parametersShown()) + " seed " + std::to_string(s.game().seed()) + "\n";
+    return out;
+}
+
+// A clock whose words no replay could guess: a saved game must carry them.
+class CountingClock final : public Clock {
+public:
+    explicit CountingClock(std::uint32_t start) : next_(start) {}
+    std::uint32_t ticks() override { return next_ = next_ * 2654435761u + 12345u; }
+
+private:
+    std::uint32_t next_;
+};
+
+// Random lines a person could (mostly) type at the windows in the session's state.
+class RandomPlayer {
+public:
+    explicit RandomPlayer(std::uint32_t seed) : rng_(seed) {}
+
+    std::string next(const Session& s) {
+        const bool shown = s.parametersShown();
+        const std::uint32_t r = pick(100);
+        if (r < 3) return "seed " + std::to_string(pick(1000000));
+        if (r < 5) return "clock " + std::to_string(pick(1000000));
+        if (r < 7) return "click calcolo";  // refused while the parameters are shown
+        if (shown) {
+            if (r < 45) return "type Dati." + param();
+            if (r < 55) return pick(2) ? "key conferma P" : "key conferma x";
+            if (r < 85) return "click conferma";
+            return "click close";
+        }
+        if (r < 35) return "type MenuGEN.ordine_" + std::string(kNodeSuffix[pick(4)]) + " " + order();
+        if (r < 60) return "click calcolo";
+        if (r < 68) return std::string("key calcolo ") + "ASas?"[pick(5)];
+        if (r < 74) return "click Nuova";
+        if (r < 82) return "click VediDati";
+        return "click calcolo";
+    }
+
+private:
+    static constexpr const char* kNodeSuffix[] = {"M", "N1", "N2", "N3"};
+
+    std::uint32_t pick(std::uint32_t below) {
+        rng_ = rng_ * 1664525u + 1013904223u;
+        return (rng_ >> 8) % below;
+    }
+    std::string order() {
+        static const char* const kOdd[] = {"abc", "", " 5", "007", "-3", "<b>x</b>", "1,5"};
+        return pick(8) == 0 ? kOdd[pick(7)] : std::to_string(pick(40));
+    }
+    std::string param() {
+        switch (pick(9)) {
+            case 0: return std::string("TipoVendite ") + (pick(2) ? "casuali" : "fisse");
+            case 1: return "venditemax " + std::to_string(pick(8));
+            case 2: return "durata " + std::to_string(20 + pick(240));
+            case 3: return "R_pezzo " + std::to_string(90 + pick(20)) + ",5";
+            case 4: return "ScortaSicurezza " + std::to_string(pick(30));
+            case 5: return "Pos_N2 " + std::to_string(pick(40));
+            case 6: return "viaggio_N " + std::to_string(pick(7));
+            case 7: return pick(3) ? "anno 365" : "anno 0";
+            default: return "riduzione 0," + std::to_string(pick(100));
+        }
+    }
+    std::uint32_t rng_;
+};
+
+struct RoundTrip {
+    const char* name;
+    std::uint32_t seed;
+    int lines;
+};
+
+// The recorder's script, saved at any moment and replayed from a file, gives the very
+// state the game had at that moment.
+TEST(SavedGame, RoundTripsReachTheSameStateAtEveryStep) {
+    const RoundTrip cases[] = {
+        {"short", 1, 60}, {"long", 2, 160}, {"many new games", 3, 120}, {"typing", 4, 120}, {"runs", 5, 140},
+        {"mixed", 6, 150},
+    };
+    std::string everything;  // every final script, to see that the games covered what matters
+    for (const RoundTrip& c : cases) {
+        SCOPED_TRACE(c.name);
+        QuietOutput quiet;
+        Session game(quiet, std::make_unique<CountingClock>(c.seed));
+        Recorder recorder(game.game());
+        game.record(&recorder);
+        RandomPlayer player(c.seed * 7919u);
+        std::vector<std::string> played;
+        for (int i = 0; i < c.lines; ++i) {
+            const std::string text = player.next(game);
+            played.push_back(text);
+            const ScriptLine line = parseLine(text);
+            const bool done = game.run(line);
+            if (!done || line.kind == ScriptLine::Kind::Type || line.kind == ScriptLine::Kind::Clock) continue;
+
+            const std::string saved = savedGameText({"", "", "2026-01-01T00:00:00Z"}, recorder.lines());
+            QuietOutput replayQuiet;
+            std::unique_ptr<Session> again;
+            try {
+                again = replay(parseSavedGame(saved, "round trip"), "round trip", replayQuiet);
+            } catch (const Error& e) {
+                FAIL() << e.message() << "\nafter line " << i + 1 << ": " << text << "\n" << saved;
+            }
+            ASSERT_EQ(dumpOf(*again), dumpOf(game)) << "after line " << i + 1 << ": " << text << "\nsaved:\n" << saved;
+        }
+        for (const std::string& l : recorder.lines()) everything += l + "\n";
+    }
+    for (const char* seen : {"key calcolo A\n", "key calcolo S\nclock ", "click Nuova\n", "click VediDati\n",
+                             "type MenuGEN.ordine_N1 abc\n", "type Dati.TipoVendite casuali\n", "seed "})
+        EXPECT_NE(everything.find(seen), std::string::npos) << seen;
+}
+
+TEST(SavedGame, AnAutomaticRunIsOneLineUnlessItMustBeWrittenOut) {
+    QuietOutput quiet;
+    Session s(quiet, std::make_unique<CountingClock>(9));
+    s.game().setSeed(4);
+    Recorder r(s.game());
+    s.record(&r);
+    for (const char* line : {"key conferma P", "click conferma", "key calcolo A"}) s.run(parseLine(line));
+    EXPECT_EQ(r.lines(), (std::vector<std::string>{"seed 4", "key conferma P", "click conferma", "key calcolo A"}));
+
+    // With "casuali" every day reseeds: each day is written out with its clock word.
+    s.run(parseLine("click Nuova"));
+    s.run(parseLine("type Dati.TipoVendite casuali"));
+    s.run(parseLine("type Dati.durata 2"));
+    for (const char* line : {"key conferma P", "click conferma", "key calcolo A"}) s.run(parseLine(line));
+    const std::vector<std::string> lines = r.lines();
+    ASSERT_EQ(lines.size(), 15u);
+    EXPECT_EQ(lines[4], "click Nuova");
+    EXPECT_EQ(lines[5], "type Dati.durata 2");
+    EXPECT_EQ(lines[6], "type Dati.TipoVendite casuali");
+    EXPECT_EQ(lines[9], "key calcolo S");
+    EXPECT_TRUE(lines[10].starts_with("clock "));
+    EXPECT_EQ(lines[11], "click calcolo");
+    EXPECT_EQ(lines[12], "key calcolo S");
+    EXPECT_TRUE(lines[13].starts_with("clock "));
+    EXPECT_EQ(lines[14], "click calcolo");
+}
+
+TEST(SavedGame, ATextWithALineBreakCannotBeSaved) {
+    QuietOutput quiet;
+    Session s(quiet);
+    Recorder r(s.game());
+    s.record(&r);
+    s.fields().setText(ParamField::R_pezzo, "1\n2");
+    s.run(parseLine("click conferma"));
+    EXPECT_EQ(errorOf([&] { r.lines(); }), "Dati.R_pezzo holds a line break, which a saved game cannot keep");
+}
+
+struct BadFile {
+    const char* name;
+    std::string text;
+    const char* message;  // a part of the message, after the file's name
+};
+
+TEST(SavedGame, BadFilesAreRefusedWithTheirLine) {
+    const std::string head = "# Fornaval partita\n# formato: 1\n";
+    const BadFile cases[] = {
+        {"empty", "", "not a Fornaval saved game"},
+        {"a plain script", "seed 1\nclick conferma\n", "not a Fornaval saved game"},
+        {"a scenario", "# Fornaval scenario\n# formato: 1\n", "not a Fornaval saved game"},
+        {"no format", "# Fornaval partita\nseed 1\n", "line 2: the header gives no format version"},
+        {"newer format", "# Fornaval partita\n# formato: 2\nseed 1\n", "line 2: written in format version 2"},
+        {"format not a number", "# Fornaval partita\n# formato: uno\n", "line 2: the format version 'uno'"},
+        {"malformed line", head + "seed 1\nclick conferma\n\nfrobnicate\n", "line 6: unknown command 'frobnicate'"},
+        {"control characters", head + "seed 1\ndump\r\x01\n", "line 4: unknown command 'dump\\r\\x01'"},
+        {"no seed line", head + "click conferma\n", "line 3: a saved game starts with its seed line"},
+        {"not UTF-8", head + "seed 1\ntype Dati.R_pezzo \xff\n", "line 4: not UTF-8 text"},
+        {"a NUL byte", head + "seed 1\ntype Dati.R_pezzo 1" + std::string(1, '\0') + "\n", "line 4: not UTF-8 text"},
+        {"refused", head + "seed 1\nclick calcolo\n", "line 4: does not replay: refused: the board is disabled"},
+        {"reseed with no clock line", head + "seed 1\ntype Dati.TipoVendite casuali\nclick conferma\nclick calcolo\n",
+         "line 6: reseeds from the clock with no clock line"},
+    };
+    for (const BadFile& c : cases) {
+        SCOPED_TRACE(c.name);
+        QuietOutput quiet;
+        const std::string message =
+            errorOf([&] { replay(parseSavedGame(c.text, "partita.fvl"), "partita.fvl", quiet); });
+        EXPECT_TRUE(message.starts_with("partita.fvl: ")) << message;
+        EXPECT_NE(message.find(c.message), std::string::npos) << message;
+    }
+}
+
+TEST(Scenario, BadFilesAreRefusedWithTheirLine) {
+    const std::string head = "# Fornaval scenario\n# formato: 1\n# titolo: prova\n";
+    const BadFile cases[] = {
+        {"a saved game", "# Fornaval partita\n# formato: 1\nseed 1\n", "not a Fornaval scenario"},
+        {"a board field", head + "type MenuGEN.ordine_M 5\n", "line 4: a scenario holds only parameter lines"},
+        {"an action", head + "click conferma\n", "line 4: a scenario holds only parameter lines"},
+        {"set twice", head + "type Dati.anno 360\ntype Dati.anno 365\n", "line 5: Dati.anno is set twice"},
+        {"two seeds", head + "seed 1\nseed 2\n", "line 5: a scenario holds only parameter lines"},
+    };
+    for (const BadFile& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string message = errorOf([&] { parseScenario(c.text, "classe.fvs"); });
+        EXPECT_TRUE(message.starts_with("classe.fvs: ")) << message;
+        EXPECT_NE(message.find(c.message), std::string::npos) << message;
+    }
+}
+
+TEST(Scenario, TheCodeNamesWhatIsPlayedNotHowTheFileIsWritten) {
+    const Scenario a = parseScenario(
+        "# Fornaval scenario\n# formato: 1\n# titolo: Domanda alta\n# descrizione: prima riga\n"
+        "# descrizione: seconda riga\nseed 0042\ntype Dati.venditemax 8\ntype Dati.R_pezzo 120\n",
+        "a");
+    const Scenario b = parseScenario(
+        "# Fornaval scenario\n# formato: 1\n# titolo: Altro titolo\n\ntype Dati.R_pezzo 120\r\n"
+        "# a comment\ntype Dati.venditemax 8\nseed 42\n",
+        "b");
+    EXPECT_EQ(a.title, "Domanda alta");
+    EXPECT_EQ(a.description, "prima riga\nseconda riga");
+    EXPECT_EQ(a.code(), b.code());
+    EXPECT_EQ(a.code().size(), 8u);
+    Scenario c = a;
+    c.parameters[0].second = "121";
+    EXPECT_NE(c.code(), a.code());
+    c = a;
+    c.seed = 43;
+    EXPECT_NE(c.code(), a.code());
+    // Written and read back, it is the same scenario.
+    const Scenario again = parseScenario(scenarioText(a), "again");
+    EXPECT_EQ(again.code(), a.code());
+    EXPECT_EQ(again.description, a.description);
+}
+
+TEST(Scenario, EveryoneWhoConfirmsItMeetsTheSameDemand) {
+    const Scenario s = parseScenario("# Fornaval scenario\n# formato: 1\nseed 7\ntype Dati.venditemax 9\n", "s");
+    std::vector<std::string> demands;
+    for (std::uint32_t student : {1u, 2u, 3u}) {
+        QuietOutput quiet;
+        Session session(quiet, std::make_unique<CountingClock>(student));  // each start-up has its own clock
+        applyScenario(session, s);
+        session.run(parseLine("click conferma"));
+        std::string seen;
+        for (int day = 0; day < 30; ++day) {
+            session.run(parseLine("click calcolo"));
+            for (Node n : kShops) seen += session.fields().text(info(n).demand) + " ";
+        }
+        demands.push_back(seen);
+    }
+    EXPECT_EQ(demands[0], demands[1]);
+    EXPECT_EQ(demands[0], demands[2]);
+}
+
+// Three days of a small game, worked by hand: shop 3 starts empty and loses its demand,
+// the warehouse's pieces are worth 60.
+TEST(DayLogCsv, ThreeDaysByHandInBothDialects) {
+    QuietOutput quiet;
+    Session s(quiet);
+    for (const char* line : {"type Dati.Pos_M 10", "type Dati.Pos_N1 2", "type Dati.Pos_N2 1", "type Dati.Pos_N3 0",
+                             "type Dati.C_pezzo_M 60", "click conferma", "seed 0", "click calcolo", "click calcolo",
+                             "click calcolo"})
+        ASSERT_TRUE(s.run(parseLine(line))) << line;
+
+    struct Expected {
+        CsvDialect dialect;
+        const char* separator;
+        std::vector<std::map<std::string, std::string>> days;
+    };
+    const std::map<std::string, std::string> common[] = {
+        {{"giorno", "1"}, {"domanda_N1", "0"}, {"venduto_N1", "0"}, {"perso_N1", "0"}, {"scorta_N1", "2"},
+         {"domanda_N2", "0"}, {"venduto_N2", "0"}, {"perso_N2", "0"}, {"scorta_N2", "1"}, {"domanda_N3", "4"},
+         {"venduto_N3", "0"}, {"perso_N3", "4"}, {"scorta_N3", "0"}, {"scorta_M", "10"}},
+        {{"giorno", "2"}, {"domanda_N1", "1"}, {"venduto_N1", "1"}, {"perso_N1", "0"}, {"scorta_N1", "1"},
+         {"domanda_N2", "1"}, {"venduto_N2", "1"}, {"perso_N2", "0"}, {"scorta_N2", "0"}, {"domanda_N3", "3"},
+         {"venduto_N3", "0"}, {"perso_N3", "3"}, {"scorta_N3", "0"}, {"scorta_M", "10"}},
+        {{"giorno", "3"}, {"domanda_N1", "1"}, {"venduto_N1", "1"}, {"perso_N1", "0"}, {"scorta_N1", "0"},
+         {"domanda_N2", "0"}, {"venduto_N2", "0"}, {"perso_N2", "0"}, {"scorta_N2", "0"}, {"domanda_N3", "1"},
+         {"venduto_N3", "0"}, {"perso_N3", "1"}, {"scorta_N3", "0"}, {"scorta_M", "10"}},
+    };
+    // Holding: shop 1 0,0959 then 0,1438; shop 2 0,0479; warehouse 0,3452 a day.
+    const char* profit[] = {"-0,489", "59,1179", "88,7727"};
+    const char* warehouseHolding = "0,3452";
+    for (CsvDialect d : {CsvDialect::it, CsvDialect::intl}) {
+        SCOPED_TRACE(d == CsvDialect::it ? "it" : "intl");
+        const std::string csv = dayLogCsv(s.game().log(), d);
+        const char sep = d == CsvDialect::it ? ';' : ',';
+        const auto local = [d](std::string v) {
+            if (d == CsvDialect::intl)
+                for (char& c : v)
+                    if (c == ',') c = '.';
+            return v;
+        };
+        std::vector<std::vector<std::string>> rows;
+        for (std::string_view line : splitLines(csv)) {
+            ASSERT_FALSE(line.empty());
+            std::vector<std::string> fields;
+            std::size_t start = 0;
+            for (std::size_t i = 0; i <= line.size(); ++i)
+                if (i == line.size() || line[i] == sep) {
+                    fields.emplace_back(line.substr(start, i - start));
+                    start = i + 1;
+                }
+            rows.push_back(fields);
+        }
+        EXPECT_NE(csv.find("\r\n"), std::string::npos);
+        ASSERT_EQ(rows.size(), 4u);
+        std::map<std::string, std::size_t> column;
+        for (std::size_t i = 0; i < rows[0].size(); ++i) column[rows[0][i]] = i;
+        for (int day = 0; day < 3; ++day) {
+            ASSERT_EQ(rows[day + 1].size(), rows[0].size());
+            for (const auto& [name, value] : common[day]) {
+                ASSERT_TRUE(column.count(name)) << name;
+                EXPECT_EQ(rows[day + 1][column[name]], value) << name << " on day " << day + 1;
+            }
+            EXPECT_EQ(rows[day + 1][column["profitto"]], local(profit[day]));
+            EXPECT_EQ(rows[day + 1][column["costo_mantenimento_giorno_M"]], local(warehouseHolding));
+        }
+    }
+}
+
+TEST(DayLogCsv, QuotesWhatWouldBreakARecord) {
+    CsvTable it(CsvDialect::it);
+    it.row({"a;b", "say \"hi\"", "plain", "two\nlines", "1,5"});
+    EXPECT_EQ(it.text(), "\"a;b\";\"say \"\"hi\"\"\";plain;\"two\nlines\";1,5\r\n");
+    CsvTable intl(CsvDialect::intl);
+    intl.row({"a;b", "1,5", "1.5"});
+    EXPECT_EQ(intl.text(), "a;b,\"1,5\",1.5\r\n");
+}
+
+}  // namespace
