@@ -4,11 +4,16 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <string>
+#include <vector>
+
 #include "core/daystep.hpp"
 #include "core/fields.hpp"
 #include "planning/handlers.hpp"
 #include "planning/planning.hpp"
 #include "core/context.hpp"
+#include "core/fast_fields.hpp"
+#include "files/csv.hpp"
 
 using namespace fornaval;
 
@@ -34,12 +39,13 @@ MemoryFields confirmedBoard() {
     return f;
 }
 
-// One day with three shop orders and a warehouse order to dispatch. With the log on,
-// the day's record is kept as the windows keep it; with the log off, it is only handed
-// to the observers.
+// One day with three shop orders and a warehouse order to dispatch, on the plain store
+// or the fast one. With the log on, the day's record is kept as the windows keep it; with
+// the log off, it is only handed to the observers.
+template <class Store>
 void BM_DayStep(benchmark::State& state) {
-    const MemoryFields start = confirmedBoard();
-    MemoryFields f = start;
+    const Store start(confirmedBoard());
+    Store f = start;
     QuietServices s;
     GameContext game(f, s);
     game.setDecimalMark(',');
@@ -55,35 +61,40 @@ void BM_DayStep(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_DayStep)->ArgName("log")->Arg(0)->Arg(1);
+BENCHMARK(BM_DayStep<MemoryFields>)->ArgName("log")->Arg(0)->Arg(1);
+BENCHMARK(BM_DayStep<FastFields>)->ArgName("log")->Arg(0)->Arg(1);
 
 // A whole default game of 200 days played by the planning mode.
+template <class Store>
 void BM_PlanningGame(benchmark::State& state) {
-    const MemoryFields start = confirmedBoard();
+    const Store start(confirmedBoard());
     QuietServices s;
     for (auto _ : state) {
-        MemoryFields f = start;
+        Store f = start;
         GameContext game(f, s);
         game.setDecimalMark(',');
+        game.setLogging(state.range(0) != 0);
         automaticRun(game);
         benchmark::DoNotOptimize(f.text(BoardField::Profitto));
     }
     state.SetLabel("200 days");
 }
-BENCHMARK(BM_PlanningGame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlanningGame<MemoryFields>)->ArgName("log")->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlanningGame<FastFields>)->ArgName("log")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// The same game as a whole fornaval-sim process reading a script file.
-void BM_SimProcess(benchmark::State& state) {
-    char sim[] = FORNAVAL_SIM;
-    char script[] = "script";
-    char file[] = GAME_SCRIPT;
-    char* argv[] = {sim, script, file, nullptr};
+// Runs fornaval-sim with these arguments, its output thrown away, once per iteration.
+void runSim(benchmark::State& state, std::vector<std::string> args) {
+    std::string sim = FORNAVAL_SIM;
+    args.insert(args.begin(), sim);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     for (auto _ : state) {
         pid_t pid;
-        if (posix_spawn(&pid, sim, &actions, nullptr, argv, environ) != 0) {
+        if (posix_spawn(&pid, sim.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
             state.SkipWithError("cannot start fornaval-sim");
             break;
         }
@@ -96,6 +107,27 @@ void BM_SimProcess(benchmark::State& state) {
     }
     posix_spawn_file_actions_destroy(&actions);
 }
+
+// The default planning game as a whole fornaval-sim process reading a script file.
+void BM_SimProcess(benchmark::State& state) { runSim(state, {"script", GAME_SCRIPT}); }
 BENCHMARK(BM_SimProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same game through "play", which also computes and prints its indicators.
+void BM_PlayProcess(benchmark::State& state) { runSim(state, {"play", "--seed", "0"}); }
+BENCHMARK(BM_PlayProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The day log of a 200-day game as CSV; the time is per day.
+void BM_DayLogCsv(benchmark::State& state) {
+    const MemoryFields start = confirmedBoard();
+    QuietServices s;
+    MemoryFields f = start;
+    GameContext game(f, s);
+    game.setDecimalMark(',');
+    automaticRun(game);
+    const CsvDialect dialect = state.range(0) ? CsvDialect::intl : CsvDialect::it;
+    for (auto _ : state) benchmark::DoNotOptimize(dayLogCsv(game.log(), dialect));
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(game.log().days().size()));
+}
+BENCHMARK(BM_DayLogCsv)->ArgName("intl")->Arg(0)->Arg(1);
 
 }  // namespace

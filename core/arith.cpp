@@ -18,12 +18,6 @@ Money narrowMoney(__int128 v) {
     return static_cast<Money>(v);
 }
 
-// An infinity or NaN out of finite operands means a trapped condition happened.
-double checked(double result, double a, double b) {
-    if (std::isnan(result)) fail(kInvalidOperation);
-    if (std::isinf(result) && std::isfinite(a) && std::isfinite(b)) fail(kFloatOverflow);
-    return result;
-}
 
 }  // namespace
 
@@ -68,16 +62,14 @@ Money moneyQuotient(Money dividend, Money divisor) {
 
 namespace fp {
 
-double add(double a, double b) { return checked(a + b, a, b); }
-double sub(double a, double b) { return checked(a - b, a, b); }
-double mul(double a, double b) { return checked(a * b, a, b); }
+void trapped(double result, double, double) {
+    if (std::isnan(result)) fail(kInvalidOperation);
+    fail(kFloatOverflow);
+}
 
-double div(double a, double b) {
-    if (b == 0.0) {
-        if (a == 0.0 || std::isnan(a)) fail(kInvalidOperation);
-        fail(kFloatDivideByZero);
-    }
-    return checked(a / b, a, b);
+void dividedByZero(double a) {
+    if (a == 0.0 || std::isnan(a)) fail(kInvalidOperation);
+    fail(kFloatDivideByZero);
 }
 
 double sqrt(double x) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "core/error.hpp"
@@ -34,11 +35,29 @@ inline double countAsNumber(Money m) { return static_cast<double>(m); }
 // Double precision with the trapped conditions checked after each operation:
 // overflow, invalid operations and the division of a non-zero number by zero.
 namespace fp {
-double add(double a, double b);
-double sub(double a, double b);
-double mul(double a, double b);
-double div(double a, double b);
+
+// Raise the error of the condition that gave this result (out of line: they are rare).
+[[noreturn]] void trapped(double result, double a, double b);
+[[noreturn]] void dividedByZero(double a);
+
+// An infinity or NaN out of finite operands means a trapped condition happened; inline,
+// as the day step does a few dozen of these.
+inline double checked(double result, double a, double b) {
+    if (!std::isfinite(result)) [[unlikely]] {
+        if (std::isnan(result) || (std::isfinite(a) && std::isfinite(b))) trapped(result, a, b);
+    }
+    return result;
+}
+
+inline double add(double a, double b) { return checked(a + b, a, b); }
+inline double sub(double a, double b) { return checked(a - b, a, b); }
+inline double mul(double a, double b) { return checked(a * b, a, b); }
+inline double div(double a, double b) {
+    if (b == 0.0) [[unlikely]] dividedByZero(a);
+    return checked(a / b, a, b);
+}
 double sqrt(double x);
+
 }  // namespace fp
 
 // The double taken to the nearest count, ties to even; a NaN or a value outside

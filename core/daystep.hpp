@@ -4,7 +4,6 @@
 
 namespace fornaval {
 
-inline constexpr int kLastDay = 200;
 inline constexpr std::string_view kSimulationOver = "Simulazione Terminata";
 
 // One day of the simulation: calendar, arrivals, dispatches and orders, demand and

@@ -81,23 +81,6 @@ constexpr std::array<ParamFieldInfo, kParamCount> kParams = {{
     {"moltiplicatore", "3", K::Quantity, "multiple of a shop's average order that makes the final warehouse lot"},
 }};
 
-using F = BoardField;
-using P = ParamField;
-
-constexpr std::array<NodeInfo, kNodeCount> kNodeTable = {{
-    {"Magazzino", false, F::Pos_M, F::inv_M, F::gg_M, F::Viaggio_M, F::ordine_M, F::Ord_M, F::Mant_M,
-     P::Pos_M, P::Viaggio_M, P::C_ordine_M, P::C_scorte_M, P::C_pezzo_M,
-     kNoField, kNoField, kNoField, "Barra_M", "Veicolo_M", 14, 349, 8},
-    {"Negozio 1", true, F::Pos_N1, F::inv_N1, F::gg_N1, F::viaggio_N, F::ordine_N1, F::Ord_N1, F::Mant_N1,
-     P::Pos_N1, P::viaggio_N, P::C_ordine_N, P::C_scorte_N, P::C_pezzo_N,
-     F::Ven_N1, F::Ric_N1, F::Acq_N1, "barra_N1", "Veicolo_N1", 5, 312, 503},
-    {"Negozio 2", true, F::Pos_N2, F::inv_N2, F::gg_N2, F::viaggio_N, F::ordine_N2, F::Ord_N2, F::Mant_N2,
-     P::Pos_N2, P::viaggio_N, P::C_ordine_N, P::C_scorte_N, P::C_pezzo_N,
-     F::Ven_N2, F::Ric_N2, F::Acq_N2, "barra_N2", "Veicolo_N2", 5, 312, 503},
-    {"Negozio 3", true, F::Pos_N3, F::inv_N3, F::gg_N3, F::viaggio_N, F::ordine_N3, F::Ord_N3, F::Mant_N3,
-     P::Pos_N3, P::viaggio_N, P::C_ordine_N, P::C_scorte_N, P::C_pezzo_N,
-     F::Ven_N3, F::Ric_N3, F::Acq_N3, "barra_N3", "Veicolo_N3", 5, 312, 503},
-}};
 // clang-format on
 
 constexpr std::array<std::string_view, kFlagCount> kFlagNames = {"Suggerimento_IMG", "conferma"};
@@ -106,7 +89,6 @@ constexpr std::array<std::string_view, kFlagCount> kFlagNames = {"Suggerimento_I
 
 const BoardFieldInfo& info(BoardField f) { return kBoard[idx(f)]; }
 const ParamFieldInfo& info(ParamField f) { return kParams[idx(f)]; }
-const NodeInfo& info(Node n) { return kNodeTable[idx(n)]; }
 std::string_view name(Flag f) { return kFlagNames[idx(f)]; }
 
 std::optional<BoardField> boardFieldByName(std::string_view name) {

@@ -21,6 +21,7 @@ std::uint32_t GameLog::beginDay(const Fields& fields, std::uint32_t seed) {
         for (std::size_t i = 0; i < kBoardCount; ++i) start_.board[i] = fields.text(static_cast<BoardField>(i));
         start_.seed = seed;
         parameters_.clear();
+        days_.reserve(kLastDay);
     }
     if (!parameters_.empty()) {
         const ParameterTexts& last = parameters_.back();

@@ -1,0 +1,117 @@
+#include "core/fast_fields.hpp"
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "core/value.hpp"
+
+namespace fornaval {
+
+namespace {
+
+// A money text below 10^15 in magnitude reads back as its count, with either mark.
+constexpr Money kExactMoney = 1000000000000000;
+
+bool plainMark(char mark) { return mark == ',' || mark == '.'; }
+
+}  // namespace
+
+FastFields::FastFields() : FastFields(MemoryFields()) {}
+
+FastFields::FastFields(const Fields& from) {
+    for (std::size_t i = 0; i < kBoardCount; ++i) board_[i].setText(from.text(static_cast<BoardField>(i)));
+    for (std::size_t i = 0; i < kParamCount; ++i) params_[i].setText(from.text(static_cast<ParamField>(i)));
+    for (Node n : kNodes) {
+        bars_[idx(n)] = from.barPosition(n);
+        trucks_[idx(n)] = from.truckLeft(n);
+    }
+    for (std::size_t i = 0; i < kFlagCount; ++i) flags_[i] = from.visible(static_cast<Flag>(i));
+}
+
+void FastFields::setBarPosition(Node n, int position) {
+    bars_[idx(n)] = clampBarPosition(position, info(n).barMax);
+}
+
+void FastFields::Slot::setText(std::string_view t) {
+    text_.assign(t);
+    textValid_ = true;
+    source_ = Source::Text;
+    knowsQuantity_ = false;
+    knowsMoney_ = false;
+}
+
+void FastFields::Slot::setQuantity(Quantity v) {
+    source_ = Source::Quantity;
+    value_ = v;
+    textValid_ = false;
+    knowsQuantity_ = true;
+    quantity_ = v;
+    knowsMoney_ = false;
+}
+
+void FastFields::Slot::setMoney(Money v, char mark) {
+    source_ = Source::Money;
+    value_ = v;
+    mark_ = mark;
+    textValid_ = false;
+    knowsQuantity_ = false;
+    knowsMoney_ = plainMark(mark) && v < kExactMoney && v > -kExactMoney;
+    moneyMark_ = mark;
+    money_ = v;
+}
+
+void FastFields::Slot::setProfit(Money v, char mark) {
+    source_ = Source::Profit;
+    value_ = v;
+    mark_ = mark;
+    textValid_ = false;
+    knowsQuantity_ = false;
+    knowsMoney_ = false;
+}
+
+const std::string& FastFields::Slot::text() const {
+    if (!textValid_) {
+        switch (source_) {
+            case Source::Text: break;
+            case Source::Quantity: text_ = quantityText(static_cast<Quantity>(value_)); break;
+            case Source::Money: text_ = moneyText(value_, mark_); break;
+            case Source::Profit: text_ = profitText(value_, mark_); break;
+        }
+        textValid_ = true;
+    }
+    return text_;
+}
+
+bool FastFields::Slot::textIs(std::string_view t) const {
+    // "0" is the one text the day step and the suggestion compare with.
+    if (!textValid_ && t == "0" && (source_ == Source::Quantity || source_ == Source::Money)) return value_ == 0;
+    return text() == t;
+}
+
+Quantity FastFields::Slot::quantity() const {
+    if (knowsQuantity_) return quantity_;
+    // A whole amount is written without a decimal mark: its text is the integer's.
+    if (source_ == Source::Money && value_ % kMoneyOne == 0 && value_ / kMoneyOne >= INT32_MIN &&
+        value_ / kMoneyOne <= INT32_MAX) {
+        quantity_ = static_cast<Quantity>(value_ / kMoneyOne);
+    } else {
+        quantity_ = toQuantity(text());
+    }
+    knowsQuantity_ = true;
+    return quantity_;
+}
+
+Money FastFields::Slot::money(char mark) const {
+    if (knowsMoney_ && moneyMark_ == mark) return money_;
+    // An integer text reads as that many units exactly, with any ordinary mark.
+    if (source_ == Source::Quantity && plainMark(mark)) {
+        money_ = value_ * kMoneyOne;
+    } else {
+        money_ = toMoney(text(), mark);
+    }
+    knowsMoney_ = true;
+    moneyMark_ = mark;
+    return money_;
+}
+
+}  // namespace fornaval

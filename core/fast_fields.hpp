@@ -1,0 +1,88 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "core/fields.hpp"
+
+namespace fornaval {
+
+// The fields in memory, for games played by the thousand. Each field keeps the typed
+// value it was last written with beside its text, and formats the text only when
+// someone reads it as text; a reading of a value it already knows converts nothing.
+// Every answer, a failure's message included, is the one its text would give: where the
+// value cannot vouch for that, the text is formatted and converted as usual.
+class FastFields final : public Fields {
+public:
+    FastFields();
+    // Takes over the texts, bars, trucks and flags of any store.
+    explicit FastFields(const Fields& from);
+
+    std::string text(BoardField f) const override { return textOf(board_[idx(f)]); }
+    void setText(BoardField f, std::string_view t) override { board_[idx(f)].setText(t); }
+    std::string text(ParamField f) const override { return textOf(params_[idx(f)]); }
+    void setText(ParamField f, std::string_view t) override { params_[idx(f)].setText(t); }
+
+    int barPosition(Node n) const override { return bars_[idx(n)]; }
+    void setBarPosition(Node n, int position) override;
+    int barWidth(Node n) const override { return info(n).barWidth; }
+
+    int truckLeft(Node n) const override { return trucks_[idx(n)]; }
+    void setTruckLeft(Node n, int left) override { trucks_[idx(n)] = left; }
+    int truckWidth(Node) const override { return kTruckWidth; }
+
+    bool visible(Flag f) const override { return flags_[idx(f)]; }
+    void setVisible(Flag f, bool shown) override { flags_[idx(f)] = shown; }
+
+    Quantity quantity(BoardField f) const override { return board_[idx(f)].quantity(); }
+    Quantity quantity(ParamField f) const override { return params_[idx(f)].quantity(); }
+    Money money(BoardField f, char mark) const override { return board_[idx(f)].money(mark); }
+    Money money(ParamField f, char mark) const override { return params_[idx(f)].money(mark); }
+    void setQuantity(BoardField f, Quantity v) override { board_[idx(f)].setQuantity(v); }
+    void setMoney(BoardField f, Money v, char mark) override { board_[idx(f)].setMoney(v, mark); }
+    void setProfit(BoardField f, Money v, char mark) override { board_[idx(f)].setProfit(v, mark); }
+    bool textIs(BoardField f, std::string_view t) const override { return board_[idx(f)].textIs(t); }
+    bool textIs(ParamField f, std::string_view t) const override { return params_[idx(f)].textIs(t); }
+    void copyText(BoardField from, BoardField to) override { board_[idx(to)] = board_[idx(from)]; }
+    void copyText(ParamField from, BoardField to) override { board_[idx(to)] = params_[idx(from)]; }
+
+private:
+    // One field: its text, or the value it will be formatted from, and what its text has
+    // been read as so far.
+    class Slot {
+    public:
+        void setText(std::string_view t);
+        void setQuantity(Quantity v);
+        void setMoney(Money v, char mark);
+        void setProfit(Money v, char mark);
+
+        const std::string& text() const;
+        bool textIs(std::string_view t) const;
+        Quantity quantity() const;
+        Money money(char mark) const;
+
+    private:
+        enum class Source : std::uint8_t { Text, Quantity, Money, Profit };
+
+        mutable std::string text_;
+        mutable bool textValid_ = true;
+        Source source_ = Source::Text;
+        char mark_ = ',';   // of the money or profit written
+        Money value_ = 0;   // the quantity or money written
+        mutable bool knowsQuantity_ = false;
+        mutable Quantity quantity_ = 0;
+        mutable bool knowsMoney_ = false;
+        mutable char moneyMark_ = ',';
+        mutable Money money_ = 0;
+    };
+
+    static std::string textOf(const Slot& s) { return s.text(); }
+
+    std::array<Slot, kBoardCount> board_;
+    std::array<Slot, kParamCount> params_;
+    std::array<int, kNodeCount> bars_{};
+    std::array<int, kNodeCount> trucks_{};
+    std::array<bool, kFlagCount> flags_{};
+};
+
+}  // namespace fornaval
