@@ -12,6 +12,7 @@
 #include "cli/commands.hpp"
 #include "cli/output.hpp"
 #include "core/error.hpp"
+#include "core/version.hpp"
 
 using namespace fornaval;
 using namespace fornaval::cli;
@@ -25,7 +26,7 @@ constexpr std::string_view kUsage =
     "                         [--csv-dialect it|intl] [--save FILE]\n"
     "       fornaval-sim replay FILE [--csv FILE] [--csv-dialect it|intl]\n"
     "       fornaval-sim report FILE [--json]\n"
-    "       fornaval-sim --help\n"
+    "       fornaval-sim --help | --version\n"
     "\n"
     "script  plays a Fornaval session with no window: starts as the windowed program does\n"
     "        (the parameter window shown in entry mode), then runs the lines of the script\n"
@@ -68,6 +69,8 @@ int main(int argc, char** argv) {
     // The usage above is the help, for the program and for each command.
     app.set_help_flag("--help");
     app.require_subcommand(0, 1);
+    bool version = false;
+    app.add_flag("--version", version, "the program's version");
 
     ScriptOptions script;
     CLI::App* scriptCommand = app.add_subcommand("script", "plays a script of user actions");
@@ -104,6 +107,13 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         complain(e.what());
         return usage(false, 2);
+    }
+    if (version) {
+        Stdout out;
+        out.line("fornaval-sim " + std::string(kVersion));
+        if (out.flush()) return 0;
+        complain("cannot write the output: " + out.failure());
+        return 1;
     }
     script.seedGiven = scriptSeed->count() > 0;
     play.seedGiven = playSeed->count() > 0;

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing Fornaval need, if missing.
 # Safe to run again: it does nothing when everything is there.
+# FORNAVAL_WITH_FUZZ=1 adds clang for scripts/fuzz.sh; FORNAVAL_WITH_PACKAGING=1 adds the
+# tools that build and check the Debian package.
 set -euo pipefail
 
 packages=(
@@ -12,6 +14,10 @@ packages=(
 )
 if [ "${FORNAVAL_WITH_FUZZ:-0}" = 1 ]; then
   packages+=(clang libclang-rt-14-dev)
+fi
+# Building the Debian package and checking what goes into it.
+if [ "${FORNAVAL_WITH_PACKAGING:-0}" = 1 ]; then
+  packages+=(dpkg-dev file desktop-file-utils appstream groff-base)
 fi
 
 missing=()

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test. With --sanitize, the same suite is built in
 # build-asan with AddressSanitizer and UndefinedBehaviorSanitizer.
+# FORNAVAL_WERROR=1 in the environment makes every compiler warning an error, as in CI.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
+
+werror=OFF
+[ "${FORNAVAL_WERROR:-0}" = 1 ] && werror=ON
 
 dir=build
 flags=(-DCMAKE_BUILD_TYPE=Release -DFORNAVAL_UI=ON -DFORNAVAL_TESTS=ON -DFORNAVAL_BENCH=ON -DFORNAVAL_SANITIZE=OFF)
@@ -11,6 +15,6 @@ if [ "${1:-}" = "--sanitize" ]; then
   dir=build-asan
   flags=(-DCMAKE_BUILD_TYPE=Debug -DFORNAVAL_UI=ON -DFORNAVAL_TESTS=ON -DFORNAVAL_BENCH=OFF -DFORNAVAL_SANITIZE=ON)
 fi
-cmake -S . -B "$dir" "${flags[@]}" >/dev/null
+cmake -S . -B "$dir" "${flags[@]}" -DFORNAVAL_WERROR="$werror" >/dev/null
 cmake --build "$dir" -j2
 ctest --test-dir "$dir" --output-on-failure -j2

@@ -190,7 +190,9 @@ TEST(CommandLine, HostileInputAndOutput) {
         } else {
             EXPECT_EQ(err, "");
         }
-        if (*c.out) EXPECT_NE(slurp(f.path / "out").find(c.out), std::string::npos);
+        if (*c.out) {
+            EXPECT_NE(slurp(f.path / "out").find(c.out), std::string::npos);
+        }
     }
 }
 
@@ -215,7 +217,9 @@ TEST(Script, LastLinesAndNumbersAsWritten) {
         EXPECT_EQ(r.status, c.status) << r.err;
         const std::string& where = c.status == 0 ? r.out : r.err;
         EXPECT_NE(where.find(c.expected), std::string::npos) << where;
-        if (c.status != 0) EXPECT_EQ(lineCount(r.err), 1) << r.err;
+        if (c.status != 0) {
+            EXPECT_EQ(lineCount(r.err), 1) << r.err;
+        }
     }
 }
 
