@@ -38,11 +38,24 @@ struct ReportOptions {
     bool json = false;
 };
 
+struct LabOptions {
+    std::string scenario;
+    std::vector<std::string> sets;
+    std::string seeds;
+    std::vector<std::string> grids;
+    unsigned jobs = 0;  // 0: the machine's cores
+    bool jobsGiven = false;
+    std::string csv;
+    std::string dialect = "it";
+};
+
 // Each returns the exit status: 0 done, 1 output that could not be written, 2 input that
 // is not right (a file, a line, a parameter).
 int runScript(const ScriptOptions& o);
 int runPlay(const PlayOptions& o);
 int runReplay(const ReplayOptions& o);
 int runReport(const ReportOptions& o);
+// Also 130 when stopped by Ctrl-C.
+int runLab(const LabOptions& o);
 
 }  // namespace fornaval::cli

@@ -26,6 +26,9 @@ constexpr std::string_view kUsage =
     "                         [--csv-dialect it|intl] [--save FILE]\n"
     "       fornaval-sim replay FILE [--csv FILE] [--csv-dialect it|intl]\n"
     "       fornaval-sim report FILE [--json]\n"
+    "       fornaval-sim lab [--scenario FILE] [--set NAME=TEXT]... --seeds A..B\n"
+    "                        --grid NAME=FROM:TO:STEP [--grid ...] [--jobs N]\n"
+    "                        [--csv FILE] [--csv-dialect it|intl]\n"
     "       fornaval-sim --help | --version\n"
     "\n"
     "script  plays a Fornaval session with no window: starts as the windowed program does\n"
@@ -38,6 +41,12 @@ constexpr std::string_view kUsage =
     "        and writes its day log (--csv) and the saved game (--save) when asked.\n"
     "replay  replays a saved game, prints its indicators and writes its day log.\n"
     "report  the indicators of a saved game as a table, or as JSON.\n"
+    "lab     plays the game of play at every point of a grid of parameter values (each\n"
+    "        --grid a field of the parameter window, its values typed with a decimal\n"
+    "        comma) for every seed word from A to B, the same seeds at every point, and\n"
+    "        ranks the points by mean profit, with the spread and 95% confidence interval\n"
+    "        of the profit, the fill rate and the lost pieces. --jobs N threads (default:\n"
+    "        the machine's cores); the results do not depend on it. Ctrl-C stops it.\n"
     "\n"
     "Script lines:\n"
     "  type WINDOW.FIELD TEXT   WINDOW is MenuGEN or Dati; TEXT runs to the end of the line\n"
@@ -100,6 +109,17 @@ int main(int argc, char** argv) {
     reportCommand->add_flag("--json", report.json, "JSON instead of a table");
 
     for (CLI::App* command : {scriptCommand, playCommand, replayCommand, reportCommand}) command->set_help_flag("--help");
+    LabOptions lab;
+    CLI::App* labCommand = app.add_subcommand("lab", "the planning policy over a grid of settings");
+    labCommand->add_option("--scenario", lab.scenario, "a scenario file");
+    labCommand->add_option("--set", lab.sets, "NAME=TEXT: types TEXT into the parameter NAME");
+    labCommand->add_option("--seeds", lab.seeds, "A..B: the seed words to play")->required();
+    labCommand->add_option("--grid", lab.grids, "NAME=FROM:TO:STEP: a parameter's values")->required();
+    CLI::Option* labJobs = labCommand->add_option("--jobs", lab.jobs, "threads (default: the machine's cores)");
+    labCommand->add_option("--csv", lab.csv, "writes one row per grid point here");
+    labCommand->add_option("--csv-dialect", lab.dialect, "it (the default) or intl");
+    labCommand->set_help_flag("--help");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -122,6 +142,8 @@ int main(int argc, char** argv) {
         if (playCommand->parsed()) return runPlay(play);
         if (replayCommand->parsed()) return runReplay(replay);
         if (reportCommand->parsed()) return runReport(report);
+        lab.jobsGiven = labJobs->count() > 0;
+        if (labCommand->parsed()) return runLab(lab);
     } catch (const UsageError& e) {
         complain(e.what);
         return usage(false, 2);

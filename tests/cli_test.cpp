@@ -7,6 +7,8 @@
 #include <fstream>
 #include <iterator>
 #include <algorithm>
+#include <map>
+#include <vector>
 #include <string>
 
 // Runs the headless driver as a whole process, as a teacher or an outside check would.
@@ -311,6 +313,91 @@ TEST(Play, BadArgumentsAndFiles) {
     // A write that fails leaves nothing behind.
     for (const auto& entry : std::filesystem::directory_iterator(f.path))
         EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
+}
+
+// Rows of a CSV in the "it" dialect, by column name.
+std::vector<std::map<std::string, std::string>> csvRows(const std::string& text) {
+    std::vector<std::vector<std::string>> rows;
+    std::string field;
+    std::vector<std::string> row;
+    for (char c : text) {
+        if (c == ';' || c == '\n') {
+            row.push_back(field);
+            field.clear();
+            if (c == '\n') {
+                rows.push_back(row);
+                row.clear();
+            }
+        } else if (c != '\r') {
+            field += c;
+        }
+    }
+    std::vector<std::map<std::string, std::string>> out;
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+        std::map<std::string, std::string> m;
+        for (std::size_t i = 0; i < rows[0].size() && i < rows[r].size(); ++i) m[rows[0][i]] = rows[r][i];
+        out.push_back(m);
+    }
+    return out;
+}
+
+double number(std::string text) {
+    std::replace(text.begin(), text.end(), ',', '.');
+    return std::stod(text);
+}
+
+TEST(Lab, FiguresAreThoseOfSeparatePlayRuns) {
+    Folder f;
+    const Outcome one = sim("lab --seeds 3..4 --grid ScortaSicurezza=10:20:10 --set durata=80 --jobs 1 --csv " +
+                            (f / "one.csv"));
+    ASSERT_EQ(one.status, 0) << one.err;
+    const Outcome two = sim("lab --seeds 3..4 --grid ScortaSicurezza=10:20:10 --set durata=80 --jobs 2 --csv " +
+                            (f / "two.csv"));
+    ASSERT_EQ(two.status, 0) << two.err;
+    EXPECT_EQ(one.out, two.out);
+    EXPECT_EQ(slurp(f.path / "one.csv"), slurp(f.path / "two.csv"));
+
+    const auto rows = csvRows(slurp(f.path / "one.csv"));
+    ASSERT_EQ(rows.size(), 2u);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.at("ScortaSicurezza"));
+        double profit = 0, fill = 0;
+        for (const char* seed : {"3", "4"}) {
+            const std::string game = f / ("g" + std::string(seed) + ".fvl");
+            ASSERT_EQ(sim("play --seed " + std::string(seed) + " --set durata=80 --set ScortaSicurezza=" +
+                          row.at("ScortaSicurezza") + " --save " + game)
+                          .status,
+                      0);
+            const std::string json = sim("report --json " + game).out;
+            const std::size_t at = json.find("\"profitto\": ");
+            profit += std::stod(json.substr(at + 12));
+            const std::size_t total = json.find("\"totale\"");
+            fill += std::stod(json.substr(json.find("\"tasso_servizio\": ", total) + 18));
+        }
+        EXPECT_NEAR(number(row.at("profitto_medio")), profit / 2, 1e-6);
+        EXPECT_NEAR(number(row.at("tasso_servizio_medio")), fill / 2, 1e-12);
+    }
+}
+
+TEST(Lab, BadArguments) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"lab --grid durata=1:2:1", "--seeds is required"},
+        {"lab --seeds 1..2", "--grid is required"},
+        {"lab --seeds 1..2 --grid nope=1:2:1", "no field 'nope'"},
+        {"lab --seeds 1..2 --grid durata=1:2:0", "the step must be more than 0"},
+        {"lab --seeds 1..2 --grid durata=0:2000000:1", "more than a million"},
+        {"lab --seeds 1..2 --grid durata=0:1000:1 --grid anno=0:1000:1", "more than a million points"},
+        {"lab --seeds 2..1 --grid durata=1:2:1", "the range is empty"},
+        {"lab --seeds 1..2 --grid durata=1:2:1 --jobs 0", "--jobs takes a number from 1 to 256"},
+        {"lab --seeds 1..2 --grid durata=1:2:1 --csv-dialect fr", "--csv-dialect takes it or intl"},
+        {"lab --seeds 1..2 --grid anno=0:0:1", "anno=0: the parameters could not be confirmed: Division by zero."},
+    };
+    for (const auto& [args, message] : cases) {
+        SCOPED_TRACE(args);
+        const Outcome r = sim(args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,180 @@
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <mutex>
+#include <thread>
+
+#include "analysis/lab.hpp"
+#include "cli/commands.hpp"
+#include "cli/output.hpp"
+#include "cli/summary.hpp"
+#include "core/error.hpp"
+#include "files/csv.hpp"
+#include "files/gamefile.hpp"
+#include "files/text.hpp"
+
+namespace fornaval::cli {
+
+namespace {
+
+// Set by Ctrl-C; the lab's threads look at it between games. A lock-free atomic is safe
+// to touch from a signal handler.
+std::atomic<bool> gInterrupted{false};
+
+extern "C" void onInterrupt(int) { gInterrupted.store(true); }
+
+// Ctrl-C stops the lab instead of the process, for as long as this lives.
+class InterruptGuard {
+public:
+    InterruptGuard() {
+        struct sigaction sa {};
+        sa.sa_handler = onInterrupt;
+        sigemptyset(&sa.sa_mask);
+        sigaction(SIGINT, &sa, &previous_);
+    }
+    ~InterruptGuard() { sigaction(SIGINT, &previous_, nullptr); }
+    InterruptGuard(const InterruptGuard&) = delete;
+    InterruptGuard& operator=(const InterruptGuard&) = delete;
+
+private:
+    struct sigaction previous_ {};
+};
+
+// A bar on standard error, a few times a second, when a person is watching.
+class ProgressBar {
+public:
+    ProgressBar() : shown_(::isatty(STDERR_FILENO) == 1) {}
+    void update(std::uint64_t done, std::uint64_t total) {
+        if (!shown_) return;
+        std::lock_guard<std::mutex> guard(lock_);
+        const auto now = std::chrono::steady_clock::now();
+        if (done != total && now - last_ < std::chrono::milliseconds(100)) return;
+        last_ = now;
+        constexpr int kWidth = 30;
+        const int filled = total ? static_cast<int>(kWidth * done / total) : kWidth;
+        std::string line = "\r[" + std::string(filled, '#') + std::string(kWidth - filled, ' ') + "] " +
+                           std::to_string(total ? 100 * done / total : 100) + "%  " + std::to_string(done) + "/" +
+                           std::to_string(total) + " partite";
+        drawn_ = true;
+        [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, line.data(), line.size());
+    }
+    ~ProgressBar() {
+        if (!drawn_) return;
+        const std::string clear = "\r" + std::string(70, ' ') + "\r";
+        [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, clear.data(), clear.size());
+    }
+
+private:
+    bool shown_;
+    bool drawn_ = false;
+    std::mutex lock_;
+    std::chrono::steady_clock::time_point last_{};
+};
+
+std::string interval(const Summary& s, int places, double scale = 1.0) {
+    return "[" + decimal(scale * s.low, places) + "; " + decimal(scale * s.high, places) + "]";
+}
+
+}  // namespace
+
+int runLab(const LabOptions& o) {
+    const auto dialect = csvDialectNamed(o.dialect);
+    if (!dialect) throw UsageError{"--csv-dialect takes it or intl, not '" + escaped(o.dialect) + "'"};
+    if (o.jobsGiven && (o.jobs < 1 || o.jobs > 256)) throw UsageError{"--jobs takes a number from 1 to 256"};
+    LabSetup setup;
+    try {
+        if (!o.scenario.empty()) {
+            const Scenario s = parseScenario(readFile(o.scenario), o.scenario);
+            for (const auto& p : s.parameters) setup.parameters.push_back(p);
+        }
+        for (const std::string& text : o.sets) {
+            const std::size_t eq = text.find('=');
+            const auto field = paramFieldByName(std::string_view(text).substr(0, eq));
+            if (eq == std::string::npos || !field)
+                throw Error("--set takes NAME=TEXT with NAME a field of the parameter window, not '" + escaped(text) +
+                            "'");
+            setup.parameters.emplace_back(*field, text.substr(eq + 1));
+        }
+        std::tie(setup.firstSeed, setup.lastSeed) = parseSeedRange(o.seeds);
+        for (const std::string& g : o.grids) setup.axes.push_back(parseLabAxis(g));
+        setup.points();  // a grid beyond a million points is refused before anything runs
+    } catch (const Error& e) {
+        complain(escaped(e.message()));
+        return 2;
+    }
+
+    const unsigned jobs = o.jobsGiven ? o.jobs : std::max(1u, std::thread::hardware_concurrency());
+    const std::uint64_t games = setup.points() * setup.seeds();
+    LabResult result;
+    {
+        InterruptGuard guard;
+        gInterrupted.store(false);
+        ProgressBar bar;
+        try {
+            result = runLab(setup, jobs, &gInterrupted,
+                            [&bar](std::uint64_t done, std::uint64_t total) { bar.update(done, total); });
+        } catch (const Error& e) {
+            complain(escaped(e.message()));
+            return 2;
+        }
+    }
+    if (result.stopped) {
+        complain("the lab was stopped (Ctrl-C) after " + std::to_string(result.played) + " of " +
+                 std::to_string(games) + " games; nothing was written");
+        return 130;
+    }
+
+    Stdout out;
+    out.line("lab: " + std::to_string(setup.points()) + " punti x " + std::to_string(setup.seeds()) + " semi (da " +
+             std::to_string(setup.firstSeed) + " a " + std::to_string(setup.lastSeed) + ") = " +
+             std::to_string(games) + " partite");
+    std::string head = "posto";
+    for (const LabAxis& a : setup.axes) head += "  " + std::string(info(a.field).name);
+    head += "  profitto medio (dev. std.) [IC 95%]  |  tasso di servizio %  |  pezzi persi";
+    out.line(head);
+    constexpr std::size_t kShown = 50;
+    for (std::size_t i = 0; i < result.points.size() && i < kShown; ++i) {
+        const LabPoint& p = result.points[i];
+        std::string line = std::to_string(i + 1);
+        for (const std::string& s : p.settings) line += "  " + s;
+        line += "  " + decimal(p.profit.mean, 2) + " (" + decimal(p.profit.deviation, 2) + ") " +
+                interval(p.profit, 2) + "  |  " + decimal(100 * p.fillRate.mean, 2) + " " +
+                interval(p.fillRate, 2, 100) + "  |  " + decimal(p.lost.mean, 2) + " " + interval(p.lost, 2);
+        out.line(line);
+    }
+    if (result.points.size() > kShown)
+        out.line("... e altri " + std::to_string(result.points.size() - kShown) + " punti (tutti nel CSV)");
+
+    if (!o.csv.empty()) {
+        CsvTable table(*dialect);
+        std::vector<std::string> row = {"posto"};
+        for (const LabAxis& a : setup.axes) row.emplace_back(info(a.field).name);
+        for (const char* figure : {"profitto", "tasso_servizio", "perso"})
+            for (const char* stat : {"_medio", "_dev", "_ic95_min", "_ic95_max"}) row.push_back(std::string(figure) + stat);
+        table.row(row);
+        for (std::size_t i = 0; i < result.points.size(); ++i) {
+            const LabPoint& p = result.points[i];
+            row = {std::to_string(i + 1)};
+            for (const std::string& s : p.settings) row.push_back(s);
+            for (const Summary* s : {&p.profit, &p.fillRate, &p.lost})
+                for (double v : {s->mean, s->deviation, s->low, s->high}) row.push_back(csvNumber(v, *dialect));
+            table.row(row);
+        }
+        try {
+            writeFileAtomically(o.csv, table.text());
+        } catch (const Error& e) {
+            out.flush();
+            complain(e.message());
+            return 1;
+        }
+    }
+    if (!out.flush()) {
+        complain("cannot write the output: " + out.failure());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace fornaval::cli
