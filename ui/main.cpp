@@ -8,6 +8,7 @@
 
 #include "ui/parameter_window.hpp"
 #include "ui/board_window.hpp"
+#include "ui/guard.hpp"
 #include "ui/program.hpp"
 #include "core/random.hpp"
 #include "core/value.hpp"
@@ -39,7 +40,11 @@ int main(int argc, char** argv) {
     // The demand sequence differs from one run to the next.
     fornaval::random::reseedFromClock();
 
+    // Without a display Qt would abort with a core dump: say what is missing instead.
+    if (!fornaval::ui::displayNamed(argc, argv)) return 1;
+    fornaval::ui::StartupGuard startup;
     QApplication app(argc, argv);
+    startup.done();
     QGuiApplication::setDesktopFileName(QStringLiteral("fornaval"));
 
     // Money texts use the locale's decimal mark until the first activation sets the comma.
