@@ -301,7 +301,11 @@ QLineEdit* makeEdit(QWidget* parent, const QString& name, const QRect& box, cons
     edit->setMaxLength(std::numeric_limits<int>::max());
     edit->setAlignment(Qt::AlignCenter);
     edit->setReadOnly(readOnly);
-    edit->setFont(font);
+    // QLineEdit lays its whole text out again on every change; without kerning and
+    // ligatures, which an edit box of the original never drew, that costs half as much.
+    QFont plain = font;
+    plain.setStyleStrategy(QFont::PreferNoShaping);
+    edit->setFont(plain);
     if (background.isValid() || foreground.isValid()) {
         QPalette p = edit->palette();
         if (background.isValid()) p.setColor(QPalette::Base, background);
