@@ -8,6 +8,7 @@
 
 #include "ui/parameter_window.hpp"
 #include "ui/board_window.hpp"
+#include "ui/startup.hpp"
 #include "ui/program.hpp"
 
 namespace {
@@ -34,7 +35,11 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Without a display Qt would abort with a core dump: say what is missing instead.
+    if (!fornaval::ui::displayNamed(argc, argv)) return 1;
+    fornaval::ui::StartupGuard startup;
     QApplication app(argc, argv);
+    startup.done();
     QGuiApplication::setDesktopFileName(QStringLiteral("fornaval"));
 
     fornaval::ui::Program program;

@@ -198,6 +198,7 @@ TDati::TDati(QWidget* owner)
     tipoVendite_ = new QComboBox(this);
     tipoVendite_->setObjectName(fieldName(ParamField::TipoVendite));
     tipoVendite_->setEditable(true);
+    tipoVendite_->setLineEdit(new FieldEdit(tipoVendite_));
     tipoVendite_->setInsertPolicy(QComboBox::NoInsert);
     tipoVendite_->addItems({QStringLiteral("fisse"), QStringLiteral("casuali")});
     // No item is selected at start: the text alone is the value.

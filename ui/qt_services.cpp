@@ -1,11 +1,14 @@
 #include "ui/qt_services.hpp"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTextBoundaryFinder>
 
 #include "ui/parameter_window.hpp"
 #include "ui/board_window.hpp"
@@ -29,6 +32,51 @@ protected:
     }
 };
 
+// What a box keeps of a long text at either end, in characters and in line breaks.
+constexpr int kBoxKeep = 150;
+constexpr int kBoxLines = 5;
+// Only this much of either end is examined for character boundaries, so that shortening
+// a text of many megabytes costs no more than shortening a short one.
+constexpr qsizetype kBoxScan = 16 * kBoxKeep;
+
+bool isLineBreak(QChar c) {
+    return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+}
+
+// Where the kept head of `text` ends: after kBoxKeep characters, or before its line break
+// number kBoxLines + 1, whichever comes first; text.size() when the whole text is kept.
+qsizetype headEnd(const QString& text) {
+    const QString scanned = text.left(kBoxScan);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, scanned);
+    qsizetype at = 0;
+    int lines = 0;
+    for (int kept = 0; kept < kBoxKeep; ++kept) {
+        if (isLineBreak(scanned.at(at)) && ++lines > kBoxLines) return at;
+        const qsizetype next = finder.toNextBoundary();
+        if (next < 0 || next >= scanned.size()) return scanned.size() == text.size() ? text.size() : at;
+        at = next;
+    }
+    return at;
+}
+
+// Where the kept tail of `text` starts, by the same rule counted from the end; 0 when the
+// whole text is kept.
+qsizetype tailStart(const QString& text) {
+    const qsizetype offset = std::max<qsizetype>(0, text.size() - kBoxScan);
+    const QString scanned = text.mid(offset);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, scanned);
+    finder.toEnd();
+    qsizetype at = scanned.size();
+    int lines = 0;
+    for (int kept = 0; kept < kBoxKeep; ++kept) {
+        const qsizetype previous = finder.toPreviousBoundary();
+        if (previous <= 0) return offset == 0 ? 0 : offset + at;
+        if (isLineBreak(scanned.at(previous)) && ++lines > kBoxLines) return offset + at;
+        at = previous;
+    }
+    return offset + at;
+}
+
 void showBox(QWidget* fallbackParent, const QString& title, QMessageBox::Icon icon, std::string_view text) {
     // Owned by whatever window is in front, so that the box stays in front of it.
     QWidget* parent = QApplication::activeModalWidget();
@@ -39,7 +87,7 @@ void showBox(QWidget* fallbackParent, const QString& title, QMessageBox::Icon ic
     box.setIcon(icon);
     // What the user typed comes back in error messages: never interpret it as markup.
     box.setTextFormat(Qt::PlainText);
-    box.setText(qstr(text));
+    box.setText(boxText(qstr(text)));
     box.setStandardButtons(QMessageBox::Ok);
     box.setDefaultButton(QMessageBox::Ok);
     box.exec();
@@ -47,18 +95,43 @@ void showBox(QWidget* fallbackParent, const QString& title, QMessageBox::Icon ic
 
 }  // namespace
 
+QString boxText(const QString& text) {
+    if (text.size() <= kBoxKeep) {
+        int lines = 0;
+        for (const QChar c : text) lines += isLineBreak(c);
+        if (lines <= 2 * kBoxLines) return text;
+    }
+    const qsizetype head = headEnd(text);
+    const qsizetype tail = tailStart(text);
+    if (head >= tail) return text;
+    return text.left(head) + QChar(0x2026) + text.mid(tail);
+}
+
 QtServices::QtServices(TMenuGEN& board, TDati& parameters, QString title)
     : board_(board), dati_(parameters), title_(std::move(title)) {
     QObject::connect(&dati_, &TDati::closed, &dati_, [this] {
         if (modalLoop_) modalLoop_->quit();
     });
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &board_, [this] { quitting_ = true; });
 }
 
-void QtServices::showMessage(std::string_view text) { showBox(&board_, title_, QMessageBox::NoIcon, text); }
+bool QtServices::ending() const {
+    // Only closing hides the board once it has been shown (minimising leaves it visible to
+    // Qt), and closing the board ends the program.
+    const bool closed = board_.testAttribute(Qt::WA_WState_ExplicitShowHide) && board_.isHidden();
+    return closed || quitting_ || QCoreApplication::closingDown();
+}
 
-void QtServices::showError(std::string_view text) { showBox(&board_, title_, QMessageBox::Critical, text); }
+void QtServices::showMessage(std::string_view text) {
+    if (!ending()) showBox(&board_, title_, QMessageBox::NoIcon, text);
+}
+
+void QtServices::showError(std::string_view text) {
+    if (!ending()) showBox(&board_, title_, QMessageBox::Critical, text);
+}
 
 void QtServices::showParameters() {
+    if (ending()) return;
     // The board is blocked while the window is up, so nothing can ask twice; should it
     // happen, the showing already running is the one that waits.
     if (dati_.isVisible()) return;
@@ -80,8 +153,9 @@ void QtServices::showParameters() {
 void QtServices::closeParameters() { dati_.hide(); }
 
 bool QtServices::processEvents() {
+    if (ending()) return false;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    return true;
+    return !ending();
 }
 
 }  // namespace fornaval::ui

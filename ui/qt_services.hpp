@@ -18,11 +18,17 @@ class QtServices final : public Services {
 public:
     QtServices(TMenuGEN& board, TDati& parameters, QString title);
 
+    // Once the program is ending (the board has closed, or the application is quitting)
+    // no box is shown and the parameter window is not shown again: nothing may keep a
+    // program whose main window is gone alive, waiting for a click on a box.
     void showMessage(std::string_view text) override;
     void showError(std::string_view text) override;
     void showParameters() override;
     void closeParameters() override;
+    // False once the program is ending, before or after letting the pending events run.
     bool processEvents() override;
+
+    bool ending() const;
 
     // The caption of every box.
     const QString& title() const { return title_; }
@@ -32,6 +38,12 @@ private:
     TDati& dati_;
     QString title_;
     QEventLoop* modalLoop_ = nullptr;
+    bool quitting_ = false;
 };
+
+// The text a box shows: a text of more than a few hundred characters (or a few lines) is
+// shortened in the middle, around an ellipsis, so that Qt's layout of the box's label
+// stays instant whatever the user typed. Characters are never split.
+QString boxText(const QString& text);
 
 }  // namespace fornaval::ui

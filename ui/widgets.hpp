@@ -77,6 +77,36 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
 
+// A single-line edit box that stays quick however long its text grows. QLineEdit measures
+// and shapes its whole text again on every paint (each key, each blink of the cursor);
+// beyond kLongText characters this box paints itself instead, laying out only the
+// characters around the cursor, and maps mouse positions through that same stretch. The
+// text itself, its editing, undo and clipboard stay QLineEdit's own.
+class FieldEdit final : public QLineEdit {
+public:
+    static constexpr qsizetype kLongText = 2000;
+
+    explicit FieldEdit(QWidget* parent);
+
+    bool paintsItself() const { return text().size() > kLongText; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    struct View;
+    View view();
+    QRect textRect() const;
+    qsizetype positionAt(const QPoint& point);
+
+    qsizetype first_ = 0;  // the text position at the left edge of the box
+    qsizetype dragAnchor_ = -1;
+};
+
 // A single-line edit box with its text centred and no limit on the text's length.
 QLineEdit* makeEdit(QWidget* parent, const QString& name, const QRect& box, const QString& text,
                     bool readOnly, const QFont& font, const QColor& background = QColor(),

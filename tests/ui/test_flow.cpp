@@ -60,6 +60,8 @@ private slots:
     void spaceAndEnterClickTheFocusedButton();
     void errorBoxAndTheProgramGoesOn_data();
     void errorBoxAndTheProgramGoesOn();
+    void boxTextShortensLongTexts_data();
+    void boxTextShortensLongTexts();
     void errorDuringConfirmationKeepsTheWindowOpen();
     void messageAfterTheLastDay();
     void newSimulationClosedWithTheCloseBox();
@@ -160,9 +162,12 @@ void FlowTest::errorBoxAndTheProgramGoesOn_data() {
     QTest::newRow("markup in an order") << true << int(BoardField::ordine_N1) << "<b>x</b>"
                                         << "''<b>x</b>'' is not a valid integer value.";
     QTest::newRow("full stop in a price") << false << int(ParamField::R_pezzo) << "1.5" << "'1.5' is not a valid floating point value.";
+    // A long text is shortened in the middle, keeping 150 characters at either end.
     const QString long_ = QString(3000, QLatin1Char('7')) + QStringLiteral("x");
+    const QString end = QStringLiteral("x'' is not a valid integer value.");
     QTest::newRow("a very long order") << true << int(BoardField::ordine_N3) << long_
-                                       << QStringLiteral("''%1'' is not a valid integer value.").arg(long_);
+                                       << QStringLiteral("''") + QString(148, QLatin1Char('7')) + QChar(0x2026)
+                                              + QString(150 - end.size(), QLatin1Char('7')) + end;
 }
 
 void FlowTest::errorBoxAndTheProgramGoesOn() {
@@ -200,6 +205,33 @@ void FlowTest::errorBoxAndTheProgramGoesOn() {
     QCOMPARE(none.seen, QStringList());
     QCOMPARE(QString::fromStdString(p.fields().text(BoardField::giorno)).toInt(), day + 1);
     QVERIFY(p.board().isVisible());
+}
+
+void FlowTest::boxTextShortensLongTexts_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    const auto rep = [](const QString& s, int n) { return s.repeated(n); };
+    const QString dots(QChar(0x2026));
+    const QString smile = QStringLiteral("\U0001F600");  // two UTF-16 units
+    const QString eAcute = QStringLiteral("e\u0301");     // one character of two code points
+    QTest::newRow("short") << QStringLiteral("abc") << QStringLiteral("abc");
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("300 characters") << rep(QStringLiteral("a"), 300) << rep(QStringLiteral("a"), 300);
+    QTest::newRow("301 characters") << rep(QStringLiteral("a"), 150) + QStringLiteral("b") + rep(QStringLiteral("c"), 150)
+                                    << rep(QStringLiteral("a"), 150) + dots + rep(QStringLiteral("c"), 150);
+    QTest::newRow("pairs never split") << rep(smile, 400) << rep(smile, 150) + dots + rep(smile, 150);
+    QTest::newRow("combined characters never split") << rep(eAcute, 400) << rep(eAcute, 150) + dots + rep(eAcute, 150);
+    QTest::newRow("ten lines") << rep(QStringLiteral("x\n"), 10) << rep(QStringLiteral("x\n"), 10);
+    QTest::newRow("many short lines") << rep(QStringLiteral("x\n"), 40)
+                                      << rep(QStringLiteral("x\n"), 5) + QStringLiteral("x") + dots + rep(QStringLiteral("x\n"), 5);
+    QTest::newRow("ten megabytes") << QStringLiteral("<") + rep(QStringLiteral("9"), 10'000'000) + QStringLiteral(">")
+                                   << QStringLiteral("<") + rep(QStringLiteral("9"), 149) + dots + rep(QStringLiteral("9"), 149) + QStringLiteral(">");
+}
+
+void FlowTest::boxTextShortensLongTexts() {
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(boxText(text), shown);
 }
 
 void FlowTest::errorDuringConfirmationKeepsTheWindowOpen() {

@@ -1,0 +1,93 @@
+# Sourced by the tests that drive the real program on a private Xvfb display with the
+# openbox window manager. Exits 77 (skipped) where Xvfb, openbox or the X tools are missing
+# or Xvfb cannot start.
+
+skip() { echo "SKIPPED: $*"; exit 77; }
+fail() { echo "FAILED: $*"; exit 1; }
+
+for tool in Xvfb openbox xdotool xprop; do
+    command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed (Debian: xvfb openbox xdotool x11-utils)"
+done
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Starts Xvfb (it picks a free display itself) and openbox on it.
+start_display() {
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    local xvfb=$!
+    pids+=($xvfb)
+    for _ in $(seq 100); do
+        [ -s "$work/display" ] && break
+        kill -0 "$xvfb" 2>/dev/null || break
+        sleep 0.1
+    done
+    [ -s "$work/display" ] || skip "Xvfb could not start: $(tail -n 3 "$work/xvfb.log" | tr '\n' ' ')"
+    export DISPLAY=":$(head -n 1 "$work/display")"
+    export XDG_RUNTIME_DIR="$work"
+    unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+    openbox >"$work/openbox.log" 2>&1 &
+    pids+=($!)
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        sleep 0.1
+    done
+    fail "openbox did not start"
+}
+
+# Starts the program; its output goes to $work/program.log, its process id to program_pid.
+start_program() {
+    "$1" >"$work/program.log" 2>&1 &
+    program_pid=$!
+    pids+=($program_pid)
+}
+
+board_title="Simulazione Fornaval - realizzato da ing. Orvelli"
+dati_title="Dati della simulazione"
+
+find_window() {  # name [seconds] -> id of a visible window of that exact name, waiting
+    timeout "${2:-15}" xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1
+}
+window_shown() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
+wait_gone() {  # name [seconds]
+    local i
+    for i in $(seq $((${2:-5} * 10))); do
+        window_shown "$1" || return 0
+        sleep 0.1
+    done
+    return 1
+}
+# Waits for the program to end; its status in program_status, or returns 1 if it goes on.
+wait_exit() {  # seconds
+    local i
+    for i in $(seq $(($1 * 10))); do
+        kill -0 "$program_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$program_pid" 2>/dev/null && return 1
+    wait "$program_pid"
+    program_status=$?
+    return 0
+}
+tabs() { for _ in $(seq "$2"); do printf '%s ' "$1"; done; }
+
+# Starts the program and confirms the parameter window. With a letter, it is first typed on
+# "conferma dati" (P switches the hidden planning mode on); with a length, it goes in durata.
+start_confirmed() {  # program [durata] [letter]
+    start_program "$1"
+    [ -n "$(find_window "$board_title")" ] || fail "the board window did not appear: $(cat "$work/program.log")"
+    [ -n "$(find_window "$dati_title")" ] || fail "the parameter window did not come up by itself"
+    sleep 0.3
+    if [ -n "${2:-}" ]; then xdotool key ctrl+a; xdotool type "$2"; fi
+    xdotool key --delay 20 $(tabs Tab 11)
+    if [ -n "${3:-}" ]; then xdotool type "$3"; fi
+    xdotool key Return
+    wait_gone "$dati_title" || fail "confirming did not close the parameter window"
+    sleep 0.3
+}

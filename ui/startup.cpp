@@ -1,0 +1,60 @@
+#include "ui/startup.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+namespace fornaval::ui {
+
+namespace {
+
+constexpr const char* kHint = "Run it on a desktop, or under a virtual display: xvfb-run -a Fornaval\n";
+
+QtMessageHandler gPrevious = nullptr;
+
+void onStartupMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type != QtFatalMsg) {
+        if (gPrevious) {
+            gPrevious(type, context, message);
+        } else {
+            std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+        }
+        return;
+    }
+    const QByteArray display = qgetenv("WAYLAND_DISPLAY").isEmpty() ? qgetenv("DISPLAY") : qgetenv("WAYLAND_DISPLAY");
+    std::fprintf(stderr, "Fornaval cannot open its windows: the display \"%s\" cannot be reached.\n%s",
+                 display.constData(), kHint);
+    std::fflush(stderr);
+    // Not exit(): Qt is half way through starting, and nothing of the program's exists yet.
+    std::_Exit(1);
+}
+
+}  // namespace
+
+bool displayNamed(int argc, char** argv) {
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return true;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0) return true;
+    }
+    if (!qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) return true;
+    std::fprintf(stderr, "Fornaval needs a display to show its windows, and this session has none "
+                         "(neither DISPLAY nor WAYLAND_DISPLAY is set).\n%s", kHint);
+    return false;
+}
+
+StartupGuard::StartupGuard() { gPrevious = qInstallMessageHandler(onStartupMessage); }
+
+StartupGuard::~StartupGuard() { done(); }
+
+void StartupGuard::done() {
+    if (!active_) return;
+    active_ = false;
+    qInstallMessageHandler(gPrevious);
+    gPrevious = nullptr;
+}
+
+}  // namespace fornaval::ui
