@@ -259,7 +259,8 @@ LabResult runLab(const LabSetup& setup, unsigned jobs, const std::atomic<bool>* 
             }
             const std::vector<std::string> settings = settingsOf(point);
             std::vector<std::pair<ParamField, std::string>> parameters = setup.parameters;
-            for (std::size_t a = 0; a < setup.axes.size(); ++a) parameters.emplace_back(setup.axes[a].field, settings[a]);
+            for (std::size_t a = 0; a < setup.axes.size(); ++a)
+                parameters.emplace_back(setup.axes[a].field, settings[a]);
             Pending& p = *pending[point];
             try {
                 for (std::uint64_t k = first; k < last; ++k) {

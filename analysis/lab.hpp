@@ -58,9 +58,9 @@ double studentT95(std::uint64_t degrees);
 
 struct LabPoint {
     std::vector<std::string> settings;  // one text per axis
-    Summary profit;    // euro
-    Summary fillRate;  // sold / demand, 1 without demand
-    Summary lost;      // pieces
+    Summary profit;                     // euro
+    Summary fillRate;                   // sold / demand, 1 without demand
+    Summary lost;                       // pieces
 };
 
 struct LabResult {

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "core/context.hpp"
 #include "core/daystep.hpp"
+#include "core/fast_fields.hpp"
 #include "core/fields.hpp"
+#include "files/csv.hpp"
 #include "planning/handlers.hpp"
 #include "planning/planning.hpp"
-#include "core/context.hpp"
-#include "core/fast_fields.hpp"
-#include "files/csv.hpp"
 
 using namespace fornaval;
 

@@ -98,7 +98,8 @@ int runPlay(const PlayOptions& o) {
         const std::size_t eq = s.find('=');
         const auto field = paramFieldByName(std::string_view(s).substr(0, eq));
         if (eq == std::string::npos || !field)
-            throw UsageError{"--set takes NAME=TEXT with NAME a field of the parameter window, not '" + escaped(s) + "'"};
+            throw UsageError{"--set takes NAME=TEXT with NAME a field of the parameter window, not '" + escaped(s) +
+                             "'"};
         sets.push_back(typeLine(*field, std::string_view(s).substr(eq + 1)));
     }
     std::optional<Scenario> scenario;
@@ -208,8 +209,9 @@ int runReport(const ReportOptions& o) {
         return finish(out, 0);
     }
     out.line("partita: " + escaped(o.file));
-    out.line("scenario: " + (header.scenarioTitle.empty() ? std::string("nessuno")
-                                                          : header.scenarioTitle + " (codice " + header.scenarioCode + ")"));
+    out.line("scenario: " + (header.scenarioTitle.empty()
+                                 ? std::string("nessuno")
+                                 : header.scenarioTitle + " (codice " + header.scenarioCode + ")"));
     if (!header.savedAt.empty()) out.line("salvata: " + header.savedAt);
     if (!log.empty()) {
         out.line("parametri all'inizio:");

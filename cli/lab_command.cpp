@@ -128,8 +128,8 @@ int runLab(const LabOptions& o) {
 
     Stdout out;
     out.line("lab: " + std::to_string(setup.points()) + " punti x " + std::to_string(setup.seeds()) + " semi (da " +
-             std::to_string(setup.firstSeed) + " a " + std::to_string(setup.lastSeed) + ") = " +
-             std::to_string(games) + " partite");
+             std::to_string(setup.firstSeed) + " a " + std::to_string(setup.lastSeed) + ") = " + std::to_string(games) +
+             " partite");
     std::string head = "posto";
     for (const LabAxis& a : setup.axes) head += "  " + std::string(info(a.field).name);
     head += "  profitto medio (dev. std.) [IC 95%]  |  tasso di servizio %  |  pezzi persi";
@@ -152,7 +152,8 @@ int runLab(const LabOptions& o) {
         std::vector<std::string> row = {"posto"};
         for (const LabAxis& a : setup.axes) row.emplace_back(info(a.field).name);
         for (const char* figure : {"profitto", "tasso_servizio", "perso"})
-            for (const char* stat : {"_medio", "_dev", "_ic95_min", "_ic95_max"}) row.push_back(std::string(figure) + stat);
+            for (const char* stat : {"_medio", "_dev", "_ic95_min", "_ic95_max"})
+                row.push_back(std::string(figure) + stat);
         table.row(row);
         for (std::size_t i = 0; i < result.points.size(); ++i) {
             const LabPoint& p = result.points[i];

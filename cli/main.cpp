@@ -90,7 +90,8 @@ int main(int argc, char** argv) {
     PlayOptions play;
     CLI::App* playCommand = app.add_subcommand("play", "plays a whole game");
     playCommand->add_option("--scenario", play.scenario, "a scenario file");
-    CLI::Option* playSeed = playCommand->add_option("--seed", play.seed, "the seed word at the start (0 to 4294967295)");
+    CLI::Option* playSeed =
+        playCommand->add_option("--seed", play.seed, "the seed word at the start (0 to 4294967295)");
     playCommand->add_option("--set", play.sets, "NAME=TEXT: types TEXT into the parameter NAME");
     playCommand->add_option("--policy", play.policy, "pianificazione (the default) or nessuna");
     playCommand->add_option("--csv", play.csv, "writes the day log here");
@@ -108,7 +109,8 @@ int main(int argc, char** argv) {
     reportCommand->add_option("FILE", report.file, "the saved game")->required();
     reportCommand->add_flag("--json", report.json, "JSON instead of a table");
 
-    for (CLI::App* command : {scriptCommand, playCommand, replayCommand, reportCommand}) command->set_help_flag("--help");
+    for (CLI::App* command : {scriptCommand, playCommand, replayCommand, reportCommand})
+        command->set_help_flag("--help");
     LabOptions lab;
     CLI::App* labCommand = app.add_subcommand("lab", "the planning policy over a grid of settings");
     labCommand->add_option("--scenario", lab.scenario, "a scenario file");

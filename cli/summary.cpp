@@ -109,15 +109,14 @@ std::string indicatorTable(const Indicators& ind) {
 
 std::string indicatorJson(const Indicators& ind, const ReportHeader& h) {
     const auto node = [](const NodeIndicators& n) {
-        return std::string("{") + "\"domanda\": " + std::to_string(n.demand) + ", \"venduto\": " +
-               std::to_string(n.sold) + ", \"perso\": " + std::to_string(n.lost) +
+        return std::string("{") + "\"domanda\": " + std::to_string(n.demand) +
+               ", \"venduto\": " + std::to_string(n.sold) + ", \"perso\": " + std::to_string(n.lost) +
                ", \"tasso_servizio\": " + jsonNumber(n.fillRate) +
                ", \"giorni_vendite_perse\": " + std::to_string(n.stockoutDays) +
-               ", \"margine_perso\": " + jsonMoney(n.lostMargin) +
-               ", \"scorta_media\": " + jsonNumber(n.averageStock) + ", \"ordini\": " + std::to_string(n.orders) +
-               ", \"ricavo\": " + jsonMoney(n.revenue) + ", \"costo_acquisto\": " + jsonMoney(n.purchase) +
-               ", \"costo_ordine\": " + jsonMoney(n.orderCost) + ", \"costo_mantenimento\": " + jsonMoney(n.holding) +
-               ", \"profitto\": " + jsonMoney(n.profit) + "}";
+               ", \"margine_perso\": " + jsonMoney(n.lostMargin) + ", \"scorta_media\": " + jsonNumber(n.averageStock) +
+               ", \"ordini\": " + std::to_string(n.orders) + ", \"ricavo\": " + jsonMoney(n.revenue) +
+               ", \"costo_acquisto\": " + jsonMoney(n.purchase) + ", \"costo_ordine\": " + jsonMoney(n.orderCost) +
+               ", \"costo_mantenimento\": " + jsonMoney(n.holding) + ", \"profitto\": " + jsonMoney(n.profit) + "}";
     };
     const auto stage = [](const StageVariability& v) {
         return std::string("{\"varianza_ordini\": ") + jsonNumber(v.orderVariance) +

@@ -18,7 +18,6 @@ Money narrowMoney(__int128 v) {
     return static_cast<Money>(v);
 }
 
-
 }  // namespace
 
 Quantity qadd(Quantity a, Quantity b) {
@@ -51,9 +50,7 @@ Money msub(Money a, Money b) {
     return r;
 }
 
-Money moneyProduct(Money a, Money b) {
-    return narrowMoney(static_cast<__int128>(a) * b / kMoneyOne);
-}
+Money moneyProduct(Money a, Money b) { return narrowMoney(static_cast<__int128>(a) * b / kMoneyOne); }
 
 Money moneyQuotient(Money dividend, Money divisor) {
     if (divisor == 0) fail(kDivisionByZero);

@@ -53,7 +53,8 @@ inline double add(double a, double b) { return checked(a + b, a, b); }
 inline double sub(double a, double b) { return checked(a - b, a, b); }
 inline double mul(double a, double b) { return checked(a * b, a, b); }
 inline double div(double a, double b) {
-    if (b == 0.0) [[unlikely]] dividedByZero(a);
+    if (b == 0.0) [[unlikely]]
+        dividedByZero(a);
     return checked(a / b, a, b);
 }
 double sqrt(double x);

@@ -28,9 +28,7 @@ FastFields::FastFields(const Fields& from) {
     for (std::size_t i = 0; i < kFlagCount; ++i) flags_[i] = from.visible(static_cast<Flag>(i));
 }
 
-void FastFields::setBarPosition(Node n, int position) {
-    bars_[idx(n)] = clampBarPosition(position, info(n).barMax);
-}
+void FastFields::setBarPosition(Node n, int position) { bars_[idx(n)] = clampBarPosition(position, info(n).barMax); }
 
 void FastFields::Slot::setText(std::string_view t) {
     text_.assign(t);

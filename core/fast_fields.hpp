@@ -67,8 +67,8 @@ private:
         mutable std::string text_;
         mutable bool textValid_ = true;
         Source source_ = Source::Text;
-        char mark_ = ',';   // of the money or profit written
-        Money value_ = 0;   // the quantity or money written
+        char mark_ = ',';  // of the money or profit written
+        Money value_ = 0;  // the quantity or money written
         mutable bool knowsQuantity_ = false;
         mutable Quantity quantity_ = 0;
         mutable bool knowsMoney_ = false;

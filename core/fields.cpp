@@ -118,9 +118,7 @@ MemoryFields::MemoryFields() {
     flags_[idx(Flag::conferma)] = true;
 }
 
-void MemoryFields::setBarPosition(Node n, int position) {
-    bars_[idx(n)] = clampBarPosition(position, info(n).barMax);
-}
+void MemoryFields::setBarPosition(Node n, int position) { bars_[idx(n)] = clampBarPosition(position, info(n).barMax); }
 
 Quantity MemoryFields::quantity(BoardField f) const { return toQuantity(board_[idx(f)]); }
 Quantity MemoryFields::quantity(ParamField f) const { return toQuantity(params_[idx(f)]); }

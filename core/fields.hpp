@@ -14,6 +14,8 @@
 // over widgets, the headless driver and the tests over MemoryFields.
 namespace fornaval {
 
+// The fields stand in groups, as on the windows.
+// clang-format off
 // Text fields of the board window (MenuGEN).
 enum class BoardField : std::uint8_t {
     giorno, Profitto, Ven_F, Qm_M, Qm_N,
@@ -42,6 +44,7 @@ enum class ParamField : std::uint8_t {
     ScortaSicurezza, riduzione, moltiplicatore,
     count
 };
+// clang-format on
 
 // The four stock points: the warehouse, then the three shops. Each has one incoming
 // route (factory to warehouse, warehouse to shop) with a progress bar and a truck.

@@ -26,7 +26,8 @@ std::uint32_t GameLog::beginDay(const Fields& fields, std::uint32_t seed) {
     if (!parameters_.empty()) {
         const ParameterTexts& last = parameters_.back();
         bool same = true;
-        for (std::size_t i = 0; i < kParamCount && same; ++i) same = fields.textIs(static_cast<ParamField>(i), last.text[i]);
+        for (std::size_t i = 0; i < kParamCount && same; ++i)
+            same = fields.textIs(static_cast<ParamField>(i), last.text[i]);
         if (same) return static_cast<std::uint32_t>(parameters_.size() - 1);
     }
     parameters_.push_back(ParameterTexts::of(fields));

@@ -14,11 +14,11 @@ namespace fornaval {
 // in counts of ten-thousandths, today's amount beside the running total that the board
 // shows.
 struct NodeDay {
-    Quantity stock = 0;     // at the end of the day
-    Quantity onTheWay = 0;  // pieces travelling to the node at the end of the day
-    Quantity daysLeft = 0;  // until they arrive
-    Quantity ordered = 0;   // the order placed today, 0 if none
-    Quantity shipped = 0;   // what left for the node today: less than ordered when the warehouse ran short
+    Quantity stock = 0;        // at the end of the day
+    Quantity onTheWay = 0;     // pieces travelling to the node at the end of the day
+    Quantity daysLeft = 0;     // until they arrive
+    Quantity ordered = 0;      // the order placed today, 0 if none
+    Quantity shipped = 0;      // what left for the node today: less than ordered when the warehouse ran short
     std::int64_t arrived = 0;  // what joined the stock today
     bool tripStarted = false;
 
@@ -33,8 +33,8 @@ struct NodeDay {
 
 // Totals over the chain, as the board's "Totali" row shows them.
 struct ChainTotals {
-    Money revenue = 0;   // the three shops
-    Money purchase = 0;  // the three shops
+    Money revenue = 0;    // the three shops
+    Money purchase = 0;   // the three shops
     Money orderCost = 0;  // warehouse and shops
     Money holding = 0;    // warehouse and shops
 };
@@ -44,8 +44,8 @@ struct DayRecord {
     std::uint32_t seed = 0;  // the seed word just before the day's three draws
     std::array<NodeDay, kNodeCount> nodes{};
     std::int64_t unshipped = 0;  // asked of the warehouse by the shops and not shipped for want of stock
-    Money price = 0;         // R_pezzo as the day read it
-    Money pieceCost = 0;     // C_pezzo_N as the day read it
+    Money price = 0;             // R_pezzo as the day read it
+    Money pieceCost = 0;         // C_pezzo_N as the day read it
     ChainTotals totals;
     Money profit = 0;
     std::uint32_t parameters = 0;  // index of the day's parameter texts in its log

@@ -37,10 +37,9 @@ int hexDigit(char c) {
 }
 
 // The doubles nearest to the powers of ten that scale a money text.
-constexpr std::array<double, 32> kPow10 = {
-    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10,
-    1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21,
-    1e22, 1e23, 1e24, 1e25, 1e26, 1e27, 1e28, 1e29, 1e30, 1e31};
+constexpr std::array<double, 32> kPow10 = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10,
+                                           1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21,
+                                           1e22, 1e23, 1e24, 1e25, 1e26, 1e27, 1e28, 1e29, 1e30, 1e31};
 constexpr std::array<double, 8> kPow10By32 = {1e0, 1e32, 1e64, 1e96, 1e128, 1e160, 1e192, 1e224};
 constexpr double kPow10p256 = 1e256;
 constexpr double kPow10m256 = 1e-256;
@@ -194,8 +193,7 @@ std::string moneyText(Money m, char mark) {
     std::string out;
     out.reserve(24);
     const bool negative = m < 0;
-    const std::uint64_t magnitude =
-        negative ? 0 - static_cast<std::uint64_t>(m) : static_cast<std::uint64_t>(m);
+    const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(m) : static_cast<std::uint64_t>(m);
     if (negative) out += '-';
     appendDigits(out, magnitude / kMoneyOne);
     std::uint64_t frac = magnitude % kMoneyOne;
@@ -215,8 +213,7 @@ std::string moneyText(Money m, char mark) {
 
 std::string profitText(Money m, char mark) {
     const bool negative = m < 0;
-    const std::uint64_t magnitude =
-        negative ? 0 - static_cast<std::uint64_t>(m) : static_cast<std::uint64_t>(m);
+    const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(m) : static_cast<std::uint64_t>(m);
     std::uint64_t h = magnitude / 100;
     const std::uint64_t rest = magnitude % 100;
     if (rest > 50 || (rest == 50 && (h & 1) != 0)) ++h;

@@ -1,9 +1,9 @@
 #include "files/gamefile.hpp"
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <array>
 
 #include "core/error.hpp"
 #include "files/session.hpp"
@@ -137,7 +137,8 @@ Scenario parseScenario(std::string_view text, const std::string& name) {
         }
         if (l.kind != ScriptLine::Kind::Type || l.onBoard)
             bad(name, number, "a scenario holds only parameter lines (type Dati.FIELD TEXT) and one seed line");
-        if (seen[idx(l.paramField)]) bad(name, number, "Dati." + std::string(info(l.paramField).name) + " is set twice");
+        if (seen[idx(l.paramField)])
+            bad(name, number, "Dati." + std::string(info(l.paramField).name) + " is set twice");
         seen[idx(l.paramField)] = true;
         texts[idx(l.paramField)] = l.text;
     }

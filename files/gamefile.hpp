@@ -24,7 +24,7 @@ inline constexpr int kFileFormat = 1;
 // who confirms it with "fisse" meets the same demand.
 struct Scenario {
     std::string title;
-    std::string description;  // may span lines
+    std::string description;                                     // may span lines
     std::vector<std::pair<ParamField, std::string>> parameters;  // in the parameter window's order
     std::optional<std::uint32_t> seed;
 

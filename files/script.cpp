@@ -105,7 +105,9 @@ bool isSkipped(std::string_view line) {
     return line.find_first_not_of(' ') == std::string_view::npos;
 }
 
-bool isTypableKey(char32_t c) { return c > 0x20 && !(c >= 0x7F && c <= 0xA0) && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF); }
+bool isTypableKey(char32_t c) {
+    return c > 0x20 && !(c >= 0x7F && c <= 0xA0) && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
+}
 
 ScriptLine parseLine(std::string_view line) {
     const std::size_t space = line.find(' ');

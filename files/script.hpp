@@ -20,7 +20,7 @@ struct ScriptLine {
     bool onBoard = false;  // Type: MenuGEN, else Dati
     BoardField boardField = BoardField::giorno;
     ParamField paramField = ParamField::durata;
-    std::string text;  // Type
+    std::string text;                    // Type
     Control control = Control::calcolo;  // Click, Key
     char32_t key = 0;                    // Key
     std::uint32_t number = 0;            // Seed, Clock

@@ -6,8 +6,8 @@ namespace fornaval {
 
 // What a person did at the windows, as the handlers receive it.
 enum class UserAction : std::uint8_t {
-    calcoloClick,      // "Giorno successivo"
-    calcoloKey,        // a key typed on "Giorno successivo"
+    calcoloClick,  // "Giorno successivo"
+    calcoloKey,    // a key typed on "Giorno successivo"
     NuovaClick,
     VediDatiClick,
     confermaClick,     // "conferma dati"

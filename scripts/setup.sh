@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing Fornaval need, if missing.
 # Safe to run again: it does nothing when everything is there.
-# FORNAVAL_WITH_FUZZ=1 adds clang for scripts/fuzz.sh; FORNAVAL_WITH_PACKAGING=1 adds the
+# FORNAVAL_WITH_FUZZ=1 adds clang for scripts/fuzz.sh and clang-format for scripts/format.sh; FORNAVAL_WITH_PACKAGING=1 adds the
 # tools that build and check the Debian package.
 set -euo pipefail
 
@@ -13,7 +13,7 @@ packages=(
   xvfb xauth openbox xdotool x11-utils imagemagick
 )
 if [ "${FORNAVAL_WITH_FUZZ:-0}" = 1 ]; then
-  packages+=(clang libclang-rt-14-dev)
+  packages+=(clang libclang-rt-14-dev clang-format)
 fi
 # Building the Debian package and checking what goes into it.
 if [ "${FORNAVAL_WITH_PACKAGING:-0}" = 1 ]; then

@@ -60,7 +60,10 @@ private:
 struct Board {
     Board() {
         game.setDecimalMark(',');
-        set({{BoardField::Pos_M, "120"}, {BoardField::Ven_F, "180"}, {BoardField::Qm_M, "218"}, {BoardField::Qm_N, "14"}});
+        set({{BoardField::Pos_M, "120"},
+             {BoardField::Ven_F, "180"},
+             {BoardField::Qm_M, "218"},
+             {BoardField::Qm_N, "14"}});
     }
     Board(const Board&) = delete;
 
@@ -109,9 +112,16 @@ struct Board {
 // first day, shop 3 is nearly empty, and orders wait for every node but shop 2.
 struct DistinctBoard : Board {
     DistinctBoard() {
-        set({{BoardField::Pos_M, "124"}, {BoardField::Pos_N1, "21"}, {BoardField::Pos_N2, "22"},
-             {BoardField::Pos_N3, "3"}, {BoardField::inv_N2, "5"}, {BoardField::gg_N2, "1"}, {BoardField::inv_M, "30"},
-             {BoardField::gg_M, "3"}, {BoardField::ordine_N1, "6"}, {BoardField::ordine_N3, "8"},
+        set({{BoardField::Pos_M, "124"},
+             {BoardField::Pos_N1, "21"},
+             {BoardField::Pos_N2, "22"},
+             {BoardField::Pos_N3, "3"},
+             {BoardField::inv_N2, "5"},
+             {BoardField::gg_N2, "1"},
+             {BoardField::inv_M, "30"},
+             {BoardField::gg_M, "3"},
+             {BoardField::ordine_N1, "6"},
+             {BoardField::ordine_N3, "8"},
              {BoardField::ordine_M, "50"}});
         set({{ParamField::C_pezzo_M, "60"}});
     }

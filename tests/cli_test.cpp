@@ -2,14 +2,14 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <algorithm>
 #include <map>
-#include <vector>
 #include <string>
+#include <vector>
 
 // Runs the headless driver as a whole process, as a teacher or an outside check would.
 
@@ -27,8 +27,7 @@ std::string slurp(const std::filesystem::path& p) {
 }
 
 Outcome sim(const std::string& args, const std::string* script = nullptr) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("fornaval-cli-" + std::to_string(::getpid()));
+    const auto dir = std::filesystem::temp_directory_path() / ("fornaval-cli-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     std::string command = std::string(FORNAVAL_SIM) + " " + args;
     if (script) {
@@ -126,7 +125,8 @@ TEST(Script, LineFormsThatAreAccepted) {
 }
 
 TEST(Script, HandlerErrorsAreOutputNotFailures) {
-    const Outcome r = script("type Dati.anno 0\nclick conferma\nclick close\ntype MenuGEN.ordine_N1 <b>x</b>\nclick calcolo\n");
+    const Outcome r =
+        script("type Dati.anno 0\nclick conferma\nclick close\ntype MenuGEN.ordine_N1 <b>x</b>\nclick calcolo\n");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out,
               "error: Division by zero.\n"
@@ -348,11 +348,11 @@ double number(std::string text) {
 
 TEST(Lab, FiguresAreThoseOfSeparatePlayRuns) {
     Folder f;
-    const Outcome one = sim("lab --seeds 3..4 --grid ScortaSicurezza=10:20:10 --set durata=80 --jobs 1 --csv " +
-                            (f / "one.csv"));
+    const Outcome one =
+        sim("lab --seeds 3..4 --grid ScortaSicurezza=10:20:10 --set durata=80 --jobs 1 --csv " + (f / "one.csv"));
     ASSERT_EQ(one.status, 0) << one.err;
-    const Outcome two = sim("lab --seeds 3..4 --grid ScortaSicurezza=10:20:10 --set durata=80 --jobs 2 --csv " +
-                            (f / "two.csv"));
+    const Outcome two =
+        sim("lab --seeds 3..4 --grid ScortaSicurezza=10:20:10 --set durata=80 --jobs 2 --csv " + (f / "two.csv"));
     ASSERT_EQ(two.status, 0) << two.err;
     EXPECT_EQ(one.out, two.out);
     EXPECT_EQ(slurp(f.path / "one.csv"), slurp(f.path / "two.csv"));
@@ -364,8 +364,8 @@ TEST(Lab, FiguresAreThoseOfSeparatePlayRuns) {
         double profit = 0, fill = 0;
         for (const char* seed : {"3", "4"}) {
             const std::string game = f / ("g" + std::string(seed) + ".fvl");
-            ASSERT_EQ(sim("play --seed " + std::string(seed) + " --set durata=80 --set ScortaSicurezza=" +
-                          row.at("ScortaSicurezza") + " --save " + game)
+            ASSERT_EQ(sim("play --seed " + std::string(seed) +
+                          " --set durata=80 --set ScortaSicurezza=" + row.at("ScortaSicurezza") + " --save " + game)
                           .status,
                       0);
             const std::string json = sim("report --json " + game).out;

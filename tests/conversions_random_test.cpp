@@ -28,9 +28,9 @@ TEST(ConversionsRandomInput, EveryTextConvertsOrFailsWithItsMessage) {
 }
 
 TEST(ConversionsRandomInput, HugeTextsAreHandled) {
-    for (const std::string& text : {std::string(1 << 20, '9'), "," + std::string(1 << 20, '0') + "1",
-                                    std::string(1 << 20, ' ') + "5", "1e" + std::string(1 << 20, '9'),
-                                    std::string(1 << 20, '\0')}) {
+    for (const std::string& text :
+         {std::string(1 << 20, '9'), "," + std::string(1 << 20, '0') + "1", std::string(1 << 20, ' ') + "5",
+          "1e" + std::string(1 << 20, '9'), std::string(1 << 20, '\0')}) {
         checkConversions(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
     }
 }

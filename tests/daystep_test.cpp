@@ -41,7 +41,10 @@ TEST_F(DayStepTest, LastDayThenRefusal) {
 
 TEST_F(DayStepTest, ShortWarehouseServesShopsInTurn) {
     noDemand();
-    b.set({{BoardField::Pos_M, "10"}, {BoardField::ordine_N1, "6"}, {BoardField::ordine_N2, "6"}, {BoardField::ordine_N3, "6"}});
+    b.set({{BoardField::Pos_M, "10"},
+           {BoardField::ordine_N1, "6"},
+           {BoardField::ordine_N2, "6"},
+           {BoardField::ordine_N3, "6"}});
     step();
     EXPECT_EQ(b[BoardField::Pos_M], "0");
     EXPECT_EQ(b[BoardField::inv_N1], "6");
@@ -53,7 +56,8 @@ TEST_F(DayStepTest, ShortWarehouseServesShopsInTurn) {
     EXPECT_EQ(b[BoardField::Ord_N1], "2,5");
     EXPECT_EQ(b[BoardField::Ord_N2], "2,5");
     EXPECT_EQ(b[BoardField::Ord_N3], "0");
-    for (BoardField order : {BoardField::ordine_N1, BoardField::ordine_N2, BoardField::ordine_N3}) EXPECT_EQ(b[order], "0");
+    for (BoardField order : {BoardField::ordine_N1, BoardField::ordine_N2, BoardField::ordine_N3})
+        EXPECT_EQ(b[order], "0");
     EXPECT_EQ(b[BoardField::Ord_TN], "5");
 }
 
@@ -95,7 +99,8 @@ TEST_F(DayStepTest, NegativeOrdersStayAndCostNothing) {
 
 TEST_F(DayStepTest, ArrivalsComeBeforeDispatches) {
     noDemand();
-    b.set({{BoardField::gg_M, "1"}, {BoardField::inv_M, "100"}, {BoardField::Pos_M, "0"}, {BoardField::ordine_N1, "30"}});
+    b.set(
+        {{BoardField::gg_M, "1"}, {BoardField::inv_M, "100"}, {BoardField::Pos_M, "0"}, {BoardField::ordine_N1, "30"}});
     step();
     EXPECT_EQ(b[BoardField::Pos_M], "70");
     EXPECT_EQ(b[BoardField::inv_N1], "30");
@@ -105,8 +110,13 @@ TEST_F(DayStepTest, ArrivalsComeBeforeDispatches) {
 
 TEST_F(DayStepTest, NewShipmentReplacesTheOneOnTheWay) {
     noDemand();
-    b.set({{BoardField::inv_N1, "9"}, {BoardField::gg_N1, "3"}, {BoardField::ordine_N1, "14"},
-           {BoardField::inv_M, "50"}, {BoardField::gg_M, "5"}, {BoardField::Ven_F, "230"}, {BoardField::ordine_M, "218"}});
+    b.set({{BoardField::inv_N1, "9"},
+           {BoardField::gg_N1, "3"},
+           {BoardField::ordine_N1, "14"},
+           {BoardField::inv_M, "50"},
+           {BoardField::gg_M, "5"},
+           {BoardField::Ven_F, "230"},
+           {BoardField::ordine_M, "218"}});
     step();
     EXPECT_EQ(b[BoardField::inv_N1], "14");
     EXPECT_EQ(b[BoardField::gg_N1], "4");
@@ -155,23 +165,27 @@ TEST(DayStepNodes, EachNodeKeepsToItsOwnFields) {
     b.seedGiving({2, 4, 4}, 5);
     dayStep(b.game);
     const std::pair<BoardField, const char*> expected[] = {
-        {BoardField::Pos_M, "110"},    {BoardField::inv_M, "50"},     {BoardField::gg_M, "13"},
-        {BoardField::Ord_M, "160"},    {BoardField::Mant_M, "5,5233"}, {BoardField::Pos_N1, "19"},
-        {BoardField::inv_N1, "6"},     {BoardField::gg_N1, "4"},      {BoardField::Ven_N1, "2"},
-        {BoardField::Ric_N1, "200"},   {BoardField::Acq_N1, "140"},   {BoardField::Ord_N1, "2,5"},
-        {BoardField::Mant_N1, "1,1986"}, {BoardField::Pos_N2, "23"},  {BoardField::inv_N2, "0"},
-        {BoardField::gg_N2, "0"},      {BoardField::Ven_N2, "4"},     {BoardField::Ric_N2, "400"},
-        {BoardField::Ord_N2, "0"},     {BoardField::Mant_N2, "1,1027"}, {BoardField::Pos_N3, "0"},
-        {BoardField::inv_N3, "8"},     {BoardField::Ven_N3, "4"},     {BoardField::Ric_N3, "300"},
-        {BoardField::Acq_N3, "210"},   {BoardField::Mant_N3, "0,3836"}, {BoardField::Ven_TN, "9"},
-        {BoardField::Pos_TN, "42"},    {BoardField::Ven_F, "230"},    {BoardField::Profitto, "96,79"},
+        {BoardField::Pos_M, "110"},      {BoardField::inv_M, "50"},       {BoardField::gg_M, "13"},
+        {BoardField::Ord_M, "160"},      {BoardField::Mant_M, "5,5233"},  {BoardField::Pos_N1, "19"},
+        {BoardField::inv_N1, "6"},       {BoardField::gg_N1, "4"},        {BoardField::Ven_N1, "2"},
+        {BoardField::Ric_N1, "200"},     {BoardField::Acq_N1, "140"},     {BoardField::Ord_N1, "2,5"},
+        {BoardField::Mant_N1, "1,1986"}, {BoardField::Pos_N2, "23"},      {BoardField::inv_N2, "0"},
+        {BoardField::gg_N2, "0"},        {BoardField::Ven_N2, "4"},       {BoardField::Ric_N2, "400"},
+        {BoardField::Ord_N2, "0"},       {BoardField::Mant_N2, "1,1027"}, {BoardField::Pos_N3, "0"},
+        {BoardField::inv_N3, "8"},       {BoardField::Ven_N3, "4"},       {BoardField::Ric_N3, "300"},
+        {BoardField::Acq_N3, "210"},     {BoardField::Mant_N3, "0,3836"}, {BoardField::Ven_TN, "9"},
+        {BoardField::Pos_TN, "42"},      {BoardField::Ven_F, "230"},      {BoardField::Profitto, "96,79"},
     };
     for (const auto& [field, text] : expected) EXPECT_EQ(b[field], text) << info(field).name;
 }
 
 TEST_F(DayStepTest, HoldingCostsRoundEveryDay) {
     noDemand();
-    b.set({{BoardField::Pos_N1, "18"}, {BoardField::Pos_N2, "0"}, {BoardField::inv_N2, "20"}, {BoardField::gg_N2, "3"}, {BoardField::Pos_N3, "0"}});
+    b.set({{BoardField::Pos_N1, "18"},
+           {BoardField::Pos_N2, "0"},
+           {BoardField::inv_N2, "20"},
+           {BoardField::gg_N2, "3"},
+           {BoardField::Pos_N3, "0"}});
     step();
     EXPECT_EQ(b[BoardField::Mant_N1], "0,863");
     EXPECT_EQ(b[BoardField::Mant_N2], "0,9589");
@@ -187,7 +201,8 @@ TEST_F(DayStepTest, RevenueAtACentBelowAHundred) {
     b.set({{ParamField::R_pezzo, "99,99"}, {ParamField::venditemax, "1"}});
     b.seedGiving({1, 1, 1}, 2);
     step();
-    for (BoardField revenue : {BoardField::Ric_N1, BoardField::Ric_N2, BoardField::Ric_N3}) EXPECT_EQ(b[revenue], "99,99");
+    for (BoardField revenue : {BoardField::Ric_N1, BoardField::Ric_N2, BoardField::Ric_N3})
+        EXPECT_EQ(b[revenue], "99,99");
     EXPECT_EQ(b[BoardField::Ric_TN], "299,97");
     EXPECT_EQ(b[BoardField::Acq_TN], "210");
 }
@@ -241,7 +256,10 @@ TEST_F(DayStepTest, TruckFollowsTheWarehouseTrip) {
 
 TEST_F(DayStepTest, TripTimesOtherThanTheBarRange) {
     noDemand();
-    b.set({{BoardField::Viaggio_M, "20"}, {BoardField::viaggio_N, "3"}, {BoardField::ordine_M, "50"}, {BoardField::ordine_N3, "5"}});
+    b.set({{BoardField::Viaggio_M, "20"},
+           {BoardField::viaggio_N, "3"},
+           {BoardField::ordine_M, "50"},
+           {BoardField::ordine_N3, "5"}});
     step();
     EXPECT_EQ(b.fields.truckLeft(Node::M), 2 * 14 + 8);
     EXPECT_EQ(b.fields.barPosition(Node::N3), 2);
@@ -262,12 +280,16 @@ TEST_F(DayStepTest, ShortTripsArriveOnTheDayOfDispatch) {
         SCOPED_TRACE(trip);
         Board board;
         board.set({{ParamField::venditemax, "0"}});
-        board.set({{BoardField::viaggio_N, trip}, {BoardField::Viaggio_M, trip}, {BoardField::ordine_N1, "5"}, {BoardField::ordine_M, "50"}});
+        board.set({{BoardField::viaggio_N, trip},
+                   {BoardField::Viaggio_M, trip},
+                   {BoardField::ordine_N1, "5"},
+                   {BoardField::ordine_M, "50"}});
         dayStep(board.game);
         EXPECT_EQ(board[BoardField::Pos_N1], "25");
         EXPECT_EQ(board[BoardField::Pos_M], "165");
         EXPECT_EQ(board[BoardField::Ven_F], "230");
-        for (BoardField slot : {BoardField::inv_N1, BoardField::gg_N1, BoardField::inv_M, BoardField::gg_M}) EXPECT_EQ(board[slot], "0");
+        for (BoardField slot : {BoardField::inv_N1, BoardField::gg_N1, BoardField::inv_M, BoardField::gg_M})
+            EXPECT_EQ(board[slot], "0");
         EXPECT_EQ(board[BoardField::Ord_N1], "2,5");
         EXPECT_EQ(board[BoardField::Ord_M], "160");
         EXPECT_EQ(board.fields.truckLeft(Node::N1), 503);
@@ -281,7 +303,8 @@ TEST_F(DayStepTest, NegativeMaximumDemandGivesNoDemand) {
         board.set({{ParamField::venditemax, maximum}});
         board.game.setSeed(12345);
         dayStep(board.game);
-        for (BoardField demand : {BoardField::Ven_N1, BoardField::Ven_N2, BoardField::Ven_N3}) EXPECT_EQ(board[demand], "0") << maximum;
+        for (BoardField demand : {BoardField::Ven_N1, BoardField::Ven_N2, BoardField::Ven_N3})
+            EXPECT_EQ(board[demand], "0") << maximum;
         Random r;
         r.setSeed(12345);
         for (int i = 0; i < 3; ++i) r.draw(0);
@@ -329,7 +352,8 @@ TEST_F(DayStepTest, BadTextsStopAtTheirFirstReading) {
     const Case cases[] = {
         {BoardField::viaggio_N, "5,0", "''5,0'' is not a valid integer value", BoardField::inv_N1, BoardField::Ord_N1},
         {BoardField::Pos_N1, "20,5", "''20,5'' is not a valid integer value", BoardField::Ven_N1, BoardField::Pos_TN},
-        {BoardField::Ric_N2, "1.5", "'1.5' is not a valid floating point value", BoardField::Ven_TN, BoardField::Ric_TN},
+        {BoardField::Ric_N2, "1.5", "'1.5' is not a valid floating point value", BoardField::Ven_TN,
+         BoardField::Ric_TN},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -372,27 +396,34 @@ TEST_F(DayStepTest, InvariantsHoldThroughAGame) {
         return static_cast<int>((orders >> 8) % below);
     };
     const BoardField stocks[] = {BoardField::Pos_M, BoardField::Pos_N1, BoardField::Pos_N2, BoardField::Pos_N3};
-    const std::pair<BoardField, BoardField> slots[] = {
-        {BoardField::inv_M, BoardField::gg_M}, {BoardField::inv_N1, BoardField::gg_N1}, {BoardField::inv_N2, BoardField::gg_N2}, {BoardField::inv_N3, BoardField::gg_N3}};
+    const std::pair<BoardField, BoardField> slots[] = {{BoardField::inv_M, BoardField::gg_M},
+                                                       {BoardField::inv_N1, BoardField::gg_N1},
+                                                       {BoardField::inv_N2, BoardField::gg_N2},
+                                                       {BoardField::inv_N3, BoardField::gg_N3}};
     auto money = [this](BoardField f) { return toMoney(b[f]); };
     for (int day = 1; day <= 200; ++day) {
         SCOPED_TRACE(day);
-        const BoardField orderFields[] = {BoardField::ordine_M, BoardField::ordine_N1, BoardField::ordine_N2, BoardField::ordine_N3};
+        const BoardField orderFields[] = {BoardField::ordine_M, BoardField::ordine_N1, BoardField::ordine_N2,
+                                          BoardField::ordine_N3};
         for (BoardField o : orderFields)
             if (next(4) == 0) b.fields.setText(o, std::to_string(next(o == BoardField::ordine_M ? 300 : 25)));
         step();
         for (BoardField s : stocks) EXPECT_GE(toQuantity(b[s]), 0);
         for (const auto& [inv, gg] : slots) EXPECT_EQ(b[inv] == "0", b[gg] == "0");
         for (BoardField o : orderFields) EXPECT_EQ(b[o], "0");
-        EXPECT_EQ(toQuantity(b[BoardField::Pos_TN]),
-                  toQuantity(b[BoardField::Pos_N1]) + toQuantity(b[BoardField::Pos_N2]) + toQuantity(b[BoardField::Pos_N3]));
-        EXPECT_EQ(money(BoardField::Ric_TN), money(BoardField::Ric_N1) + money(BoardField::Ric_N2) + money(BoardField::Ric_N3));
-        EXPECT_EQ(money(BoardField::Acq_TN), money(BoardField::Acq_N1) + money(BoardField::Acq_N2) + money(BoardField::Acq_N3));
-        EXPECT_EQ(money(BoardField::Ord_TN), money(BoardField::Ord_M) + money(BoardField::Ord_N1) + money(BoardField::Ord_N2) + money(BoardField::Ord_N3));
-        EXPECT_EQ(money(BoardField::Mant_TN),
-                  money(BoardField::Mant_M) + money(BoardField::Mant_N1) + money(BoardField::Mant_N2) + money(BoardField::Mant_N3));
-        EXPECT_EQ(b[BoardField::Profitto],
-                  profitText(money(BoardField::Ric_TN) - money(BoardField::Acq_TN) - money(BoardField::Ord_TN) - money(BoardField::Mant_TN)));
+        EXPECT_EQ(
+            toQuantity(b[BoardField::Pos_TN]),
+            toQuantity(b[BoardField::Pos_N1]) + toQuantity(b[BoardField::Pos_N2]) + toQuantity(b[BoardField::Pos_N3]));
+        EXPECT_EQ(money(BoardField::Ric_TN),
+                  money(BoardField::Ric_N1) + money(BoardField::Ric_N2) + money(BoardField::Ric_N3));
+        EXPECT_EQ(money(BoardField::Acq_TN),
+                  money(BoardField::Acq_N1) + money(BoardField::Acq_N2) + money(BoardField::Acq_N3));
+        EXPECT_EQ(money(BoardField::Ord_TN), money(BoardField::Ord_M) + money(BoardField::Ord_N1) +
+                                                 money(BoardField::Ord_N2) + money(BoardField::Ord_N3));
+        EXPECT_EQ(money(BoardField::Mant_TN), money(BoardField::Mant_M) + money(BoardField::Mant_N1) +
+                                                  money(BoardField::Mant_N2) + money(BoardField::Mant_N3));
+        EXPECT_EQ(b[BoardField::Profitto], profitText(money(BoardField::Ric_TN) - money(BoardField::Acq_TN) -
+                                                      money(BoardField::Ord_TN) - money(BoardField::Mant_TN)));
     }
     EXPECT_EQ(b[BoardField::giorno], "200");
 }

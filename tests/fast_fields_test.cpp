@@ -36,9 +36,10 @@ std::vector<std::string> everything(const Fields& f) {
 }
 
 // Texts that every conversion takes or refuses in its own way.
-const char* const kTexts[] = {"0",  "5",    "18",  "007", "-3",   "$1F", "0x10", " 12", "12 ", "1,5", "1.5", "abc",
-                              "",   "1e3",  "2,5E2", ",",  "-0",  "+4",  "2147483647", "2147483648", "99,99",
-                              "922337203685477", "0,00015", "14", "218", "x10"};
+const char* const kTexts[] = {
+    "0",       "5",  "18",  "007",   "-3", "$1F", "0x10", " 12",        "12 ",        "1,5",   "1.5",
+    "abc",     "",   "1e3", "2,5E2", ",",  "-0",  "+4",   "2147483647", "2147483648", "99,99", "922337203685477",
+    "0,00015", "14", "218", "x10"};
 
 // Random games, the same on both stores, compared field by field after every action;
 // every so often a whole stretch goes by unread, so that values stay unformatted.

@@ -101,8 +101,8 @@ struct RoundTrip {
 // state the game had at that moment.
 TEST(SavedGame, RoundTripsReachTheSameStateAtEveryStep) {
     const RoundTrip cases[] = {
-        {"short", 1, 60}, {"long", 2, 160}, {"many new games", 3, 120}, {"typing", 4, 120}, {"runs", 5, 140},
-        {"mixed", 6, 150},
+        {"short", 1, 60},   {"long", 2, 160}, {"many new games", 3, 120},
+        {"typing", 4, 120}, {"runs", 5, 140}, {"mixed", 6, 150},
     };
     std::string everything;  // every final script, to see that the games covered what matters
     for (const RoundTrip& c : cases) {
@@ -274,9 +274,9 @@ TEST(Scenario, EveryoneWhoConfirmsItMeetsTheSameDemand) {
 TEST(DayLogCsv, ThreeDaysByHandInBothDialects) {
     QuietOutput quiet;
     Session s(quiet);
-    for (const char* line : {"type Dati.Pos_M 10", "type Dati.Pos_N1 2", "type Dati.Pos_N2 1", "type Dati.Pos_N3 0",
-                             "type Dati.C_pezzo_M 60", "click conferma", "seed 0", "click calcolo", "click calcolo",
-                             "click calcolo"})
+    for (const char* line :
+         {"type Dati.Pos_M 10", "type Dati.Pos_N1 2", "type Dati.Pos_N2 1", "type Dati.Pos_N3 0",
+          "type Dati.C_pezzo_M 60", "click conferma", "seed 0", "click calcolo", "click calcolo", "click calcolo"})
         ASSERT_TRUE(s.run(parseLine(line))) << line;
 
     struct Expected {
@@ -285,15 +285,48 @@ TEST(DayLogCsv, ThreeDaysByHandInBothDialects) {
         std::vector<std::map<std::string, std::string>> days;
     };
     const std::map<std::string, std::string> common[] = {
-        {{"giorno", "1"}, {"domanda_N1", "0"}, {"venduto_N1", "0"}, {"perso_N1", "0"}, {"scorta_N1", "2"},
-         {"domanda_N2", "0"}, {"venduto_N2", "0"}, {"perso_N2", "0"}, {"scorta_N2", "1"}, {"domanda_N3", "4"},
-         {"venduto_N3", "0"}, {"perso_N3", "4"}, {"scorta_N3", "0"}, {"scorta_M", "10"}},
-        {{"giorno", "2"}, {"domanda_N1", "1"}, {"venduto_N1", "1"}, {"perso_N1", "0"}, {"scorta_N1", "1"},
-         {"domanda_N2", "1"}, {"venduto_N2", "1"}, {"perso_N2", "0"}, {"scorta_N2", "0"}, {"domanda_N3", "3"},
-         {"venduto_N3", "0"}, {"perso_N3", "3"}, {"scorta_N3", "0"}, {"scorta_M", "10"}},
-        {{"giorno", "3"}, {"domanda_N1", "1"}, {"venduto_N1", "1"}, {"perso_N1", "0"}, {"scorta_N1", "0"},
-         {"domanda_N2", "0"}, {"venduto_N2", "0"}, {"perso_N2", "0"}, {"scorta_N2", "0"}, {"domanda_N3", "1"},
-         {"venduto_N3", "0"}, {"perso_N3", "1"}, {"scorta_N3", "0"}, {"scorta_M", "10"}},
+        {{"giorno", "1"},
+         {"domanda_N1", "0"},
+         {"venduto_N1", "0"},
+         {"perso_N1", "0"},
+         {"scorta_N1", "2"},
+         {"domanda_N2", "0"},
+         {"venduto_N2", "0"},
+         {"perso_N2", "0"},
+         {"scorta_N2", "1"},
+         {"domanda_N3", "4"},
+         {"venduto_N3", "0"},
+         {"perso_N3", "4"},
+         {"scorta_N3", "0"},
+         {"scorta_M", "10"}},
+        {{"giorno", "2"},
+         {"domanda_N1", "1"},
+         {"venduto_N1", "1"},
+         {"perso_N1", "0"},
+         {"scorta_N1", "1"},
+         {"domanda_N2", "1"},
+         {"venduto_N2", "1"},
+         {"perso_N2", "0"},
+         {"scorta_N2", "0"},
+         {"domanda_N3", "3"},
+         {"venduto_N3", "0"},
+         {"perso_N3", "3"},
+         {"scorta_N3", "0"},
+         {"scorta_M", "10"}},
+        {{"giorno", "3"},
+         {"domanda_N1", "1"},
+         {"venduto_N1", "1"},
+         {"perso_N1", "0"},
+         {"scorta_N1", "0"},
+         {"domanda_N2", "0"},
+         {"venduto_N2", "0"},
+         {"perso_N2", "0"},
+         {"scorta_N2", "0"},
+         {"domanda_N3", "1"},
+         {"venduto_N3", "0"},
+         {"perso_N3", "1"},
+         {"scorta_N3", "0"},
+         {"scorta_M", "10"}},
     };
     // Holding: shop 1 0,0959 then 0,1438; shop 2 0,0479; warehouse 0,3452 a day.
     const char* profit[] = {"-0,489", "59,1179", "88,7727"};

@@ -212,7 +212,9 @@ TEST(Lab, GamesAreThoseOfPlay) {
         EXPECT_EQ(g.fillRate, ind.total.fillRate);
         EXPECT_EQ(g.lost, static_cast<double>(ind.total.lost));
     }
-    EXPECT_NE(errorOf([] { playLabGame({{ParamField::anno, "0"}}, 1); }).find("could not be confirmed: Division"),
+    EXPECT_NE(errorOf([] {
+                  playLabGame({{ParamField::anno, "0"}}, 1);
+              }).find("could not be confirmed: Division"),
               std::string::npos);
 }
 

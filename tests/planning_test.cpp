@@ -60,9 +60,17 @@ TEST_F(Confirmation, OutcomesByParameters) {
         {{{ParamField::Pos_N1, "20,5"}}, "", "218", "14", "180,5"},
         {{{ParamField::Viaggio_M, "presto"}}, "", "218", "14", "180"},
         {{{ParamField::C_scorte_N, "0"}}, "Floating point division by zero.", "218", "####", "180"},
-        {{{ParamField::C_scorte_N, "0"}, {ParamField::C_ordine_N, "0"}}, "Invalid floating point operation.", "218", "####", "180"},
+        {{{ParamField::C_scorte_N, "0"}, {ParamField::C_ordine_N, "0"}},
+         "Invalid floating point operation.",
+         "218",
+         "####",
+         "180"},
         {{{ParamField::anno, "0"}}, "Division by zero.", "####", "####", "180"},
-        {{{ParamField::C_scorte_M, "0,0001"}, {ParamField::C_pezzo_M, "1"}}, "Floating point division by zero.", "####", "####", "180"},
+        {{{ParamField::C_scorte_M, "0,0001"}, {ParamField::C_pezzo_M, "1"}},
+         "Floating point division by zero.",
+         "####",
+         "####",
+         "180"},
         {{{ParamField::C_ordine_M, "-160"}}, "Invalid floating point operation.", "####", "####", "180"},
         {{{ParamField::venditemax, "-4"}}, "Invalid floating point operation.", "####", "####", "180"},
         {{{ParamField::Pos_N2, "abc"}}, "'abc' is not a valid floating point value.", "####", "####", "0"},
@@ -113,9 +121,8 @@ TEST_F(Suggestion, WarehouseOrderByDayAndStock) {
         const char* order;  // what ordine_M shows after; "0" is untouched
     };
     const Case cases[] = {
-        {"54", "10", "5", "218"}, {"55", "10", "5", "0"},  {"0", "174", "5", "218"},
-        {"54", "175", "5", "42"}, {"54", "178", "5", "42"}, {"54", "179", "5", "0"},
-        {"54", "180", "4", "42"}, {"54", "181", "4", "0"},
+        {"54", "10", "5", "218"}, {"55", "10", "5", "0"},  {"0", "174", "5", "218"}, {"54", "175", "5", "42"},
+        {"54", "178", "5", "42"}, {"54", "179", "5", "0"}, {"54", "180", "4", "42"}, {"54", "181", "4", "0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.stock) + " on day " + c.day);
@@ -127,7 +134,11 @@ TEST_F(Suggestion, WarehouseOrderByDayAndStock) {
 }
 
 TEST_F(Suggestion, SomethingOnTheWayMeansNoOrder) {
-    b.set({{BoardField::Pos_M, "0"}, {BoardField::inv_M, "00"}, {BoardField::Pos_N2, "0"}, {BoardField::inv_N2, "5"}, {BoardField::Pos_N3, "0"}});
+    b.set({{BoardField::Pos_M, "0"},
+           {BoardField::inv_M, "00"},
+           {BoardField::Pos_N2, "0"},
+           {BoardField::inv_N2, "5"},
+           {BoardField::Pos_N3, "0"}});
     suggest();
     EXPECT_EQ(b[BoardField::ordine_M], "0");
     EXPECT_EQ(b[BoardField::ordine_N2], "0");
@@ -171,7 +182,8 @@ TEST_F(Suggestion, FieldsAreReadOnlyWhenTheirTestIsReached) {
 }
 
 TEST_F(Suggestion, UnconfirmedQuantities) {
-    b.set({{BoardField::Qm_M, "####"}, {BoardField::Qm_N, "####"}, {BoardField::Pos_M, "54"}, {BoardField::Pos_N1, "0"}});
+    b.set(
+        {{BoardField::Qm_M, "####"}, {BoardField::Qm_N, "####"}, {BoardField::Pos_M, "54"}, {BoardField::Pos_N1, "0"}});
     suggest();
     EXPECT_EQ(b[BoardField::ordine_M], "####");
     EXPECT_EQ(b[BoardField::ordine_N1], "####");
@@ -310,7 +322,9 @@ TEST(WindowFlow, NewSimulationResetsTheBoard) {
             case BoardField::Viaggio_M: EXPECT_EQ(g[f], "14"); break;
             case BoardField::viaggio_N: EXPECT_EQ(g[f], "3"); break;
             case BoardField::Pos_M: EXPECT_EQ(g[f], "77"); break;
-            case BoardField::Pos_N1: case BoardField::Pos_N2: case BoardField::Pos_N3: EXPECT_EQ(g[f], "20"); break;
+            case BoardField::Pos_N1:
+            case BoardField::Pos_N2:
+            case BoardField::Pos_N3: EXPECT_EQ(g[f], "20"); break;
             default: EXPECT_EQ(g[f], "0");
         }
     }

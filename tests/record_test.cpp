@@ -118,10 +118,22 @@ TEST(DayRecord, ShortageRuleAndWhatItDidNotShip) {
 
 TEST(DayRecord, NoneForARefusedOrFailedDay) {
     const std::vector<std::pair<std::string, std::function<void(Board&)>>> cases = {
-        {"day 200", [](Board& b) { b.set({{giorno, "200"}}); }},
-        {"bad order", [](Board& b) { b.set({{ordine_N2, "abc"}}); }},
-        {"anno 0", [](Board& b) { b.set({{ParamField::anno, "0"}}); }},
-        {"bad trip time", [](Board& b) { b.set({{viaggio_N, "5,0"}}); }},
+        {"day 200",
+         [](Board& b) {
+             b.set({{giorno, "200"}});
+         }},
+        {"bad order",
+         [](Board& b) {
+             b.set({{ordine_N2, "abc"}});
+         }},
+        {"anno 0",
+         [](Board& b) {
+             b.set({{ParamField::anno, "0"}});
+         }},
+        {"bad trip time",
+         [](Board& b) {
+             b.set({{viaggio_N, "5,0"}});
+         }},
     };
     for (const auto& [name, prepare] : cases) {
         SCOPED_TRACE(name);
@@ -237,11 +249,15 @@ TEST(DayRecord, InvariantsOnRandomGames) {
         SCOPED_TRACE("game " + std::to_string(game));
         Board b;
         b.game.setSeed(static_cast<std::uint32_t>(game) * 7919u);
-        b.set({{Pos_M, std::to_string(next(300)).c_str()}, {Pos_N1, std::to_string(next(30)).c_str()},
-               {Pos_N2, std::to_string(next(30)).c_str()}, {Pos_N3, std::to_string(next(30)).c_str()},
-               {Viaggio_M, std::to_string(next(16)).c_str()}, {viaggio_N, std::to_string(next(7)).c_str()}});
+        b.set({{Pos_M, std::to_string(next(300)).c_str()},
+               {Pos_N1, std::to_string(next(30)).c_str()},
+               {Pos_N2, std::to_string(next(30)).c_str()},
+               {Pos_N3, std::to_string(next(30)).c_str()},
+               {Viaggio_M, std::to_string(next(16)).c_str()},
+               {viaggio_N, std::to_string(next(7)).c_str()}});
         b.set({{ParamField::venditemax, std::to_string(next(9)).c_str()},
-               {ParamField::R_pezzo, next(2) ? "99,99" : "100"}, {ParamField::C_pezzo_M, "61,5"}});
+               {ParamField::R_pezzo, next(2) ? "99,99" : "100"},
+               {ParamField::C_pezzo_M, "61,5"}});
         std::array<std::string, kBoardCount> before;
         for (std::size_t i = 0; i < kBoardCount; ++i) before[i] = b.fields.text(static_cast<BoardField>(i));
         const auto was = [&](BoardField f) { return toQuantity(before[idx(f)]); };

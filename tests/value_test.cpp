@@ -58,7 +58,9 @@ const IntCase kIntegerCases[] = {
     {"1.5", false, 0},
     {"1e3", false, 0},
     {"\t5", false, 0},
-    {"5\0"s "5", false, 0},
+    {"5\0"s
+     "5",
+     false, 0},
     {"$1G", false, 0},
     {"+0x10", false, 0},
 };
@@ -129,7 +131,9 @@ const MoneyCase kMoneyCases[] = {
     {"1e400", nullptr},
     {"922337203685477,5807", nullptr},
     {"\t1", nullptr},
-    {"1\0"s "2", nullptr},
+    {"1\0"s
+     "2",
+     nullptr},
     {std::string(400, '9'), nullptr},
     // Digits accumulated beyond the double range overflow even when scaled away.
     {"," + std::string(700, '9'), nullptr},
@@ -172,10 +176,10 @@ TEST_F(CommaMark, MoneyTextByCount) {
 
 TEST_F(CommaMark, ProfitFormatByAmount) {
     const std::pair<const char*, const char*> cases[] = {
-        {"0", ""},          {"1234,5", "1234,5"}, {"-12,345", "-12,34"}, {"12,355", "12,36"},
-        {"0,5", ",5"},      {"-0,5", "-,5"},      {"0,05", ",05"},       {"0,015", ",02"},
-        {"0,025", ",02"},   {"0,005", ""},        {"-0,004", ""},        {"-0,005", ""},
-        {"2,999", "3"},     {"9,995", "10"},      {"160", "160"},        {"-32593,0249", "-32593,02"},
+        {"0", ""},        {"1234,5", "1234,5"}, {"-12,345", "-12,34"}, {"12,355", "12,36"},
+        {"0,5", ",5"},    {"-0,5", "-,5"},      {"0,05", ",05"},       {"0,015", ",02"},
+        {"0,025", ",02"}, {"0,005", ""},        {"-0,004", ""},        {"-0,005", ""},
+        {"2,999", "3"},   {"9,995", "10"},      {"160", "160"},        {"-32593,0249", "-32593,02"},
     };
     for (const auto& [amount, text] : cases) EXPECT_EQ(profitText(toMoney(amount)), text) << amount;
     EXPECT_EQ(profitText(std::numeric_limits<Money>::min()), "-922337203685477,58");

@@ -212,10 +212,8 @@ QLineEdit* createEdit(QWidget* parent, const EditLayout& e) {
             return makeEdit(parent, name, box, text, readOnly, tahoma(20), rgb(0xFF9D3C), rgb(0x804000));
         case Look::ShopStock:
             return makeEdit(parent, name, box, text, readOnly, tahoma(12), rgb(0x2F97FF), rgb(0x000080));
-        case Look::Revenue:
-            return makeEdit(parent, name, box, text, readOnly, tahoma(8), rgb(0x93FF93), rgb(0x004000));
-        case Look::Cost:
-            return makeEdit(parent, name, box, text, readOnly, tahoma(8), rgb(0xFFB76F), rgb(0x804000));
+        case Look::Revenue: return makeEdit(parent, name, box, text, readOnly, tahoma(8), rgb(0x93FF93), rgb(0x004000));
+        case Look::Cost: return makeEdit(parent, name, box, text, readOnly, tahoma(8), rgb(0xFFB76F), rgb(0x804000));
     }
     return nullptr;
 }
@@ -236,7 +234,8 @@ TMenuGEN::TMenuGEN() : QWidget(nullptr) {
     // pictures, labels, trucks, the emblem, then everything that takes input. Within the
     // last layer creation follows the tab order, which gives the focus chain for free.
     for (const PictureLayout& s : kPictures) {
-        auto* picture = new PictureBox(this, QString::fromLatin1(s.resource), QRect(s.left, s.top, s.width, s.height), s.fit);
+        auto* picture =
+            new PictureBox(this, QString::fromLatin1(s.resource), QRect(s.left, s.top, s.width, s.height), s.fit);
         picture->setObjectName(QString::fromLatin1(s.name));
     }
     for (const LabelLayout& s : kLabels) {
@@ -245,15 +244,15 @@ TMenuGEN::TMenuGEN() : QWidget(nullptr) {
     }
     for (const ValueLabelLayout& s : kValueLabels) {
         const auto& field = info(s.field);
-        auto* label = new TextLabel(this, qstr(field.initial),
-                                    s.edge, s.top, tahoma(s.points, s.style), s.anchor);
+        auto* label = new TextLabel(this, qstr(field.initial), s.edge, s.top, tahoma(s.points, s.style), s.anchor);
         label->setObjectName(qstr(field.name));
         if (s.colour != 0) label->setColour(rgb(s.colour));
         texts_[idx(s.field)].label = label;
     }
     for (const TruckLayout& s : kTrucks) {
         const NodeInfo& route = info(s.route);
-        auto* truck = new PictureBox(this, QString::fromLatin1(s.resource), QRect(route.offset, s.top, kTruckWidth, 50), Fit::Natural);
+        auto* truck = new PictureBox(this, QString::fromLatin1(s.resource), QRect(route.offset, s.top, kTruckWidth, 50),
+                                     Fit::Natural);
         truck->setObjectName(qstr(route.truckName));
         trucks_[idx(s.route)] = truck;
     }

@@ -32,7 +32,8 @@ LineBox measureLineBox(const QFont& font) {
     const QByteArray os2 = raw.fontTable("OS/2");
     if (head.size() < 20 || os2.size() < 78 || font.pixelSize() <= 0) return box;
     const auto u16 = [](const QByteArray& table, int at) {
-        return static_cast<int>((static_cast<unsigned char>(table[at]) << 8) | static_cast<unsigned char>(table[at + 1]));
+        return static_cast<int>((static_cast<unsigned char>(table[at]) << 8) |
+                                static_cast<unsigned char>(table[at + 1]));
     };
     const int unitsPerEm = u16(head, 18);
     if (unitsPerEm == 0) return box;
@@ -59,8 +60,8 @@ void loadFonts() {
             break;
         }
     }
-    gFamily = QFontDatabase::hasFamily(tahoma) ? tahoma
-                                               : QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    gFamily =
+        QFontDatabase::hasFamily(tahoma) ? tahoma : QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
 }
 
 LineBox lineBox(const QFont& font) {

@@ -6,10 +6,10 @@
 #include <QLocale>
 #include <QTimer>
 
-#include "ui/parameter_window.hpp"
 #include "ui/board_window.hpp"
-#include "ui/startup.hpp"
+#include "ui/parameter_window.hpp"
 #include "ui/program.hpp"
+#include "ui/startup.hpp"
 
 namespace {
 
@@ -48,10 +48,12 @@ int main(int argc, char** argv) {
     game.reseedFromClock();
     // Money texts use the locale's decimal mark until the first activation sets the comma.
     const QString point = QLocale::system().decimalPoint();
-    if (point.size() == 1 && point.at(0).unicode() < 0x80) game.setDecimalMark(static_cast<char>(point.at(0).unicode()));
+    if (point.size() == 1 && point.at(0).unicode() < 0x80)
+        game.setDecimalMark(static_cast<char>(point.at(0).unicode()));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/icon.svg")));
     QuitWhenShown quitter;
-    if (qEnvironmentVariableIntValue("FORNAVAL_QUIT_WHEN_SHOWN") == 1) program.parameters().installEventFilter(&quitter);
+    if (qEnvironmentVariableIntValue("FORNAVAL_QUIT_WHEN_SHOWN") == 1)
+        program.parameters().installEventFilter(&quitter);
 
     program.show();
     QApplication::exec();

@@ -49,12 +49,9 @@ constexpr FieldLayout kFieldsBeforeList[] = {
     {ParamField::venditemax, 52, 94, Group::General},
 };
 constexpr FieldLayout kFieldsBeforeButton[] = {
-    {ParamField::C_ordine_M, 212, 27, Group::Warehouse},
-    {ParamField::C_pezzo_M, 212, 48, Group::Warehouse},
-    {ParamField::C_scorte_M, 212, 70, Group::Warehouse},
-    {ParamField::C_ordine_N, 372, 27, Group::Shops},
-    {ParamField::C_pezzo_N, 372, 48, Group::Shops},
-    {ParamField::C_scorte_N, 372, 70, Group::Shops},
+    {ParamField::C_ordine_M, 212, 27, Group::Warehouse}, {ParamField::C_pezzo_M, 212, 48, Group::Warehouse},
+    {ParamField::C_scorte_M, 212, 70, Group::Warehouse}, {ParamField::C_ordine_N, 372, 27, Group::Shops},
+    {ParamField::C_pezzo_N, 372, 48, Group::Shops},      {ParamField::C_scorte_N, 372, 70, Group::Shops},
 };
 constexpr FieldLayout kFieldsAfterButton[] = {
     {ParamField::Viaggio_M, 212, 97, Group::Warehouse},

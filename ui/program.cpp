@@ -4,9 +4,9 @@
 #include <QFileInfo>
 #include <QLineEdit>
 
-#include "ui/parameter_window.hpp"
 #include "ui/board_window.hpp"
 #include "ui/look.hpp"
+#include "ui/parameter_window.hpp"
 #include "ui/qt_services.hpp"
 #include "ui/widget_fields.hpp"
 #include "ui/widgets.hpp"

@@ -10,9 +10,9 @@
 #include <QShowEvent>
 #include <QTextBoundaryFinder>
 
-#include "ui/parameter_window.hpp"
 #include "ui/board_window.hpp"
 #include "ui/look.hpp"
+#include "ui/parameter_window.hpp"
 
 namespace fornaval::ui {
 
@@ -40,7 +40,8 @@ constexpr int kBoxLines = 5;
 constexpr qsizetype kBoxScan = 16 * kBoxKeep;
 
 bool isLineBreak(QChar c) {
-    return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+    return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::LineSeparator ||
+           c == QChar::ParagraphSeparator;
 }
 
 // Where the kept head of `text` ends: after kBoxKeep characters, or before its line break

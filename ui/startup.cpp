@@ -41,8 +41,10 @@ bool displayNamed(int argc, char** argv) {
         if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0) return true;
     }
     if (!qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) return true;
-    std::fprintf(stderr, "Fornaval needs a display to show its windows, and this session has none "
-                         "(neither DISPLAY nor WAYLAND_DISPLAY is set).\n%s", kHint);
+    std::fprintf(stderr,
+                 "Fornaval needs a display to show its windows, and this session has none "
+                 "(neither DISPLAY nor WAYLAND_DISPLAY is set).\n%s",
+                 kHint);
     return false;
 }
 

@@ -6,9 +6,9 @@
 #include <QLineEdit>
 #include <QProgressBar>
 
-#include "ui/parameter_window.hpp"
 #include "ui/board_window.hpp"
 #include "ui/look.hpp"
+#include "ui/parameter_window.hpp"
 #include "ui/widgets.hpp"
 
 namespace fornaval::ui {

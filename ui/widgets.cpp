@@ -20,8 +20,7 @@
 
 namespace fornaval::ui {
 
-TextLabel::TextLabel(QWidget* parent, const QString& text, int edge, int top, const QFont& font,
-                     Anchor anchor)
+TextLabel::TextLabel(QWidget* parent, const QString& text, int edge, int top, const QFont& font, Anchor anchor)
     : QLabel(parent), edge_(edge), anchor_(anchor) {
     setTextFormat(Qt::PlainText);
     setFont(font);
@@ -69,15 +68,12 @@ QRectF PictureBox::pictureRect() const {
     const QSizeF box = size();
     if (natural.isEmpty()) return {};
     switch (fit_) {
-        case Fit::Natural:
-            return {QPointF(0, 0), natural};
+        case Fit::Natural: return {QPointF(0, 0), natural};
         case Fit::Shrink:
             if (natural.width() <= box.width() && natural.height() <= box.height()) return {QPointF(0, 0), natural};
             return {QPointF(0, 0), natural.scaled(box, Qt::KeepAspectRatio)};
-        case Fit::Scale:
-            return {QPointF(0, 0), natural.scaled(box, Qt::KeepAspectRatio)};
-        case Fit::Stretch:
-            return {QPointF(0, 0), box};
+        case Fit::Scale: return {QPointF(0, 0), natural.scaled(box, Qt::KeepAspectRatio)};
+        case Fit::Stretch: return {QPointF(0, 0), box};
     }
     return {};
 }
@@ -116,7 +112,8 @@ void KeyButton::keyPressEvent(QKeyEvent* event) {
     if (typed && !text.isEmpty() && !(event->modifiers() & Qt::AltModifier)) {
         for (const char32_t c : QStringView(text).toUcs4()) typed(c);
     }
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         event->accept();
         if (!event->isAutoRepeat() && isVisible() && isEnabled()) click();
         return;
@@ -151,7 +148,8 @@ struct FieldEdit::View {
         QString shown = text.mid(from, snap(text, from + 2 * kAround) - from);
         // As QLineEdit does: control characters would show as boxes.
         for (QChar& c : shown) {
-            if ((c.unicode() < 0x20 && c != QLatin1Char('\t')) || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            if ((c.unicode() < 0x20 && c != QLatin1Char('\t')) || c == QChar::LineSeparator ||
+                c == QChar::ParagraphSeparator)
                 c = QLatin1Char(' ');
         }
         layout = std::make_unique<QTextLayout>(shown, font);
@@ -294,8 +292,8 @@ void FieldEdit::mouseDoubleClickEvent(QMouseEvent* event) {
     event->accept();
 }
 
-QLineEdit* makeEdit(QWidget* parent, const QString& name, const QRect& box, const QString& text,
-                    bool readOnly, const QFont& font, const QColor& background, const QColor& foreground) {
+QLineEdit* makeEdit(QWidget* parent, const QString& name, const QRect& box, const QString& text, bool readOnly,
+                    const QFont& font, const QColor& background, const QColor& foreground) {
     auto* edit = new FieldEdit(parent);
     edit->setObjectName(name);
     edit->setMaxLength(std::numeric_limits<int>::max());

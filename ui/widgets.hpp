@@ -25,8 +25,7 @@ public:
     enum class Anchor { Left, Right };
 
     // edge is the left edge for Anchor::Left and the right edge for Anchor::Right.
-    TextLabel(QWidget* parent, const QString& text, int edge, int top, const QFont& font,
-              Anchor anchor = Anchor::Left);
+    TextLabel(QWidget* parent, const QString& text, int edge, int top, const QFont& font, Anchor anchor = Anchor::Left);
 
     void setColour(const QColor& colour);
     void setFieldText(const QString& text);
@@ -108,8 +107,7 @@ private:
 };
 
 // A single-line edit box with its text centred and no limit on the text's length.
-QLineEdit* makeEdit(QWidget* parent, const QString& name, const QRect& box, const QString& text,
-                    bool readOnly, const QFont& font, const QColor& background = QColor(),
-                    const QColor& foreground = QColor());
+QLineEdit* makeEdit(QWidget* parent, const QString& name, const QRect& box, const QString& text, bool readOnly,
+                    const QFont& font, const QColor& background = QColor(), const QColor& foreground = QColor());
 
 }  // namespace fornaval::ui

@@ -9,9 +9,9 @@
 #include <QEvent>
 #include <QTest>
 
-#include "ui/parameter_window.hpp"
-#include "ui/board_window.hpp"
 #include "modal_driver.hpp"
+#include "ui/board_window.hpp"
+#include "ui/parameter_window.hpp"
 #include "ui/program.hpp"
 #include "ui/widgets.hpp"
 

@@ -22,7 +22,9 @@ bool ModalDriver::isParameters(QWidget* w) { return qobject_cast<fornaval::ui::T
 
 bool ModalDriver::isMessageBox(QWidget* w) { return qobject_cast<QMessageBox*>(w) != nullptr; }
 
-void ModalDriver::schedule() { QTimer::singleShot(5, &context_, [this] { poll(); }); }
+void ModalDriver::schedule() {
+    QTimer::singleShot(5, &context_, [this] { poll(); });
+}
 
 void ModalDriver::poll() {
     if (stopped_) return;

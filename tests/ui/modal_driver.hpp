@@ -59,7 +59,7 @@ private:
     bool stopped_ = false;
     bool running_ = false;
     QWidget* outer_ = nullptr;  // the modal window the driver itself was started in
-    QObject context_;  // the timers die with the driver
+    QObject context_;           // the timers die with the driver
 };
 
 // Closes every modal window that comes up while it lives and keeps what it showed (a

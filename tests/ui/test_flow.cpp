@@ -12,10 +12,10 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "ui/parameter_window.hpp"
-#include "ui/board_window.hpp"
 #include "core/guard.hpp"
 #include "modal_driver.hpp"
+#include "ui/board_window.hpp"
+#include "ui/parameter_window.hpp"
 #include "ui/program.hpp"
 #include "ui/qt_services.hpp"
 #include "ui/widgets.hpp"
@@ -77,9 +77,8 @@ private slots:
 
 bool FlowTest::start(Program& p, const std::function<void(TDati&)>& inside, QByteArray* why) {
     ModalDriver driver;
-    driver.then("the parameter window at start-up", ModalDriver::isParameters, [&](QWidget*) {
-        inside(p.parameters());
-    });
+    driver.then("the parameter window at start-up", ModalDriver::isParameters,
+                [&](QWidget*) { inside(p.parameters()); });
     const bool ok = driver.run([&] { p.show(); });
     *why = driver.report();
     if (!ok) return false;
@@ -91,7 +90,8 @@ bool FlowTest::start(Program& p, const std::function<void(TDati&)>& inside, QByt
 }
 
 bool FlowTest::startConfirmed(Program& p, QByteArray* why) {
-    return start(p, [](TDati& dati) { click(dati.conferma()); }, why);
+    return start(
+        p, [](TDati& dati) { click(dati.conferma()); }, why);
 }
 
 void FlowTest::confirmingTheDefaults() {
@@ -158,16 +158,18 @@ void FlowTest::errorBoxAndTheProgramGoesOn_data() {
     QTest::addColumn<int>("field");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("message");
-    QTest::newRow("letters in an order") << true << int(BoardField::ordine_M) << "abc" << "''abc'' is not a valid integer value.";
+    QTest::newRow("letters in an order") << true << int(BoardField::ordine_M) << "abc"
+                                         << "''abc'' is not a valid integer value.";
     QTest::newRow("markup in an order") << true << int(BoardField::ordine_N1) << "<b>x</b>"
                                         << "''<b>x</b>'' is not a valid integer value.";
-    QTest::newRow("full stop in a price") << false << int(ParamField::R_pezzo) << "1.5" << "'1.5' is not a valid floating point value.";
+    QTest::newRow("full stop in a price") << false << int(ParamField::R_pezzo) << "1.5"
+                                          << "'1.5' is not a valid floating point value.";
     // A long text is shortened in the middle, keeping 150 characters at either end.
     const QString long_ = QString(3000, QLatin1Char('7')) + QStringLiteral("x");
     const QString end = QStringLiteral("x'' is not a valid integer value.");
     QTest::newRow("a very long order") << true << int(BoardField::ordine_N3) << long_
-                                       << QStringLiteral("''") + QString(148, QLatin1Char('7')) + QChar(0x2026)
-                                              + QString(150 - end.size(), QLatin1Char('7')) + end;
+                                       << QStringLiteral("''") + QString(148, QLatin1Char('7')) + QChar(0x2026) +
+                                              QString(150 - end.size(), QLatin1Char('7')) + end;
 }
 
 void FlowTest::errorBoxAndTheProgramGoesOn() {
@@ -178,7 +180,8 @@ void FlowTest::errorBoxAndTheProgramGoesOn() {
     Program p;
     QByteArray why;
     QVERIFY2(startConfirmed(p, &why), why);
-    QLineEdit* edit = onBoard ? p.board().field(static_cast<BoardField>(field)).edit : p.parameters().field(static_cast<ParamField>(field));
+    QLineEdit* edit = onBoard ? p.board().field(static_cast<BoardField>(field)).edit
+                              : p.parameters().field(static_cast<ParamField>(field));
     const QString good = edit->text();
     typeInto(edit, typed);
 
@@ -194,7 +197,10 @@ void FlowTest::errorBoxAndTheProgramGoesOn() {
     QCOMPARE(seen.icon, int(QMessageBox::Critical));
     QCOMPARE(seen.title, applicationTitle(QCoreApplication::applicationFilePath()));
     QCOMPARE(seen.buttons, QStringList{QStringLiteral("OK")});
-    QVERIFY2(seen.offCentre.manhattanLength() <= 2, qPrintable(QStringLiteral("the box is %1, %2 off the centre of the screen").arg(seen.offCentre.x()).arg(seen.offCentre.y())));
+    QVERIFY2(seen.offCentre.manhattanLength() <= 2,
+             qPrintable(QStringLiteral("the box is %1, %2 off the centre of the screen")
+                            .arg(seen.offCentre.x())
+                            .arg(seen.offCentre.y())));
 
     // The failing field keeps its text; once corrected, the next day runs.
     QCOMPARE(edit->text(), typed);
@@ -213,19 +219,22 @@ void FlowTest::boxTextShortensLongTexts_data() {
     const auto rep = [](const QString& s, int n) { return s.repeated(n); };
     const QString dots(QChar(0x2026));
     const QString smile = QStringLiteral("\U0001F600");  // two UTF-16 units
-    const QString eAcute = QStringLiteral("e\u0301");     // one character of two code points
+    const QString eAcute = QStringLiteral("e\u0301");    // one character of two code points
     QTest::newRow("short") << QStringLiteral("abc") << QStringLiteral("abc");
     QTest::newRow("empty") << QString() << QString();
     QTest::newRow("300 characters") << rep(QStringLiteral("a"), 300) << rep(QStringLiteral("a"), 300);
-    QTest::newRow("301 characters") << rep(QStringLiteral("a"), 150) + QStringLiteral("b") + rep(QStringLiteral("c"), 150)
+    QTest::newRow("301 characters") << rep(QStringLiteral("a"), 150) + QStringLiteral("b") +
+                                           rep(QStringLiteral("c"), 150)
                                     << rep(QStringLiteral("a"), 150) + dots + rep(QStringLiteral("c"), 150);
     QTest::newRow("pairs never split") << rep(smile, 400) << rep(smile, 150) + dots + rep(smile, 150);
     QTest::newRow("combined characters never split") << rep(eAcute, 400) << rep(eAcute, 150) + dots + rep(eAcute, 150);
     QTest::newRow("ten lines") << rep(QStringLiteral("x\n"), 10) << rep(QStringLiteral("x\n"), 10);
     QTest::newRow("many short lines") << rep(QStringLiteral("x\n"), 40)
-                                      << rep(QStringLiteral("x\n"), 5) + QStringLiteral("x") + dots + rep(QStringLiteral("x\n"), 5);
+                                      << rep(QStringLiteral("x\n"), 5) + QStringLiteral("x") + dots +
+                                             rep(QStringLiteral("x\n"), 5);
     QTest::newRow("ten megabytes") << QStringLiteral("<") + rep(QStringLiteral("9"), 10'000'000) + QStringLiteral(">")
-                                   << QStringLiteral("<") + rep(QStringLiteral("9"), 149) + dots + rep(QStringLiteral("9"), 149) + QStringLiteral(">");
+                                   << QStringLiteral("<") + rep(QStringLiteral("9"), 149) + dots +
+                                          rep(QStringLiteral("9"), 149) + QStringLiteral(">");
 }
 
 void FlowTest::boxTextShortensLongTexts() {
@@ -244,15 +253,16 @@ void FlowTest::errorDuringConfirmationKeepsTheWindowOpen() {
         clickOk(w);
     });
     QByteArray why;
-    QVERIFY2(start(p,
-                   [&](TDati& dati) {
-                       typeInto(dati.field(ParamField::C_scorte_M), QStringLiteral("x"));
-                       boxes.run([&] { click(dati.conferma()); });
-                       stillOpen = dati.isVisible() && QApplication::activeModalWidget() == &dati;
-                       typeInto(dati.field(ParamField::C_scorte_M), QStringLiteral("0,21"));
-                       click(dati.conferma());
-                   },
-                   &why),
+    QVERIFY2(start(
+                 p,
+                 [&](TDati& dati) {
+                     typeInto(dati.field(ParamField::C_scorte_M), QStringLiteral("x"));
+                     boxes.run([&] { click(dati.conferma()); });
+                     stillOpen = dati.isVisible() && QApplication::activeModalWidget() == &dati;
+                     typeInto(dati.field(ParamField::C_scorte_M), QStringLiteral("0,21"));
+                     click(dati.conferma());
+                 },
+                 &why),
              why);
     QVERIFY2(boxes.problems().isEmpty(), boxes.report());
     QCOMPARE(seen.text, QStringLiteral("'x' is not a valid floating point value."));
@@ -277,7 +287,10 @@ void FlowTest::messageAfterTheLastDay() {
     QCOMPARE(seen.icon, int(QMessageBox::NoIcon));
     QCOMPARE(seen.title, applicationTitle(QCoreApplication::applicationFilePath()));
     QCOMPARE(seen.buttons, QStringList{QStringLiteral("OK")});
-    QVERIFY2(seen.offCentre.manhattanLength() <= 2, qPrintable(QStringLiteral("the box is %1, %2 off the centre of the screen").arg(seen.offCentre.x()).arg(seen.offCentre.y())));
+    QVERIFY2(seen.offCentre.manhattanLength() <= 2,
+             qPrintable(QStringLiteral("the box is %1, %2 off the centre of the screen")
+                            .arg(seen.offCentre.x())
+                            .arg(seen.offCentre.y())));
     QCOMPARE(q(p.fields().text(BoardField::giorno)), QStringLiteral("200"));
 }
 
@@ -285,12 +298,13 @@ void FlowTest::newSimulationClosedWithTheCloseBox() {
     Program p;
     QByteArray why;
     // Confirmed with a mouse click, and the planning mode switched on.
-    QVERIFY2(start(p,
-                   [](TDati& dati) {
-                       QTest::keyClick(dati.conferma(), 'p');
-                       click(dati.conferma());
-                   },
-                   &why),
+    QVERIFY2(start(
+                 p,
+                 [](TDati& dati) {
+                     QTest::keyClick(dati.conferma(), 'p');
+                     click(dati.conferma());
+                 },
+                 &why),
              why);
     Fields& f = p.fields();
     QVERIFY(f.visible(Flag::Suggerimento_IMG));
@@ -319,7 +333,8 @@ void FlowTest::newSimulationClosedWithTheCloseBox() {
     QVERIFY(markerHidden);
     QVERIFY(!f.visible(Flag::Suggerimento_IMG));
 
-    for (BoardField b : {BoardField::giorno, BoardField::Profitto, BoardField::Ven_F, BoardField::inv_N1, BoardField::gg_N1, BoardField::Ven_TN, BoardField::Ric_TN, BoardField::Mant_M})
+    for (BoardField b : {BoardField::giorno, BoardField::Profitto, BoardField::Ven_F, BoardField::inv_N1,
+                         BoardField::gg_N1, BoardField::Ven_TN, BoardField::Ric_TN, BoardField::Mant_M})
         QCOMPARE(q(f.text(b)), QStringLiteral("0"));
     // Copied when "Nuova" was pressed, before 77 was typed.
     QCOMPARE(q(f.text(BoardField::Pos_M)), QStringLiteral("120"));
@@ -397,12 +412,13 @@ void FlowTest::parameterWindowComesBackWhereItWas() {
     Program p;
     QByteArray why;
     // The user drags the window elsewhere before confirming.
-    QVERIFY2(start(p,
-                   [](TDati& dati) {
-                       dati.move(40, 30);
-                       click(dati.conferma());
-                   },
-                   &why),
+    QVERIFY2(start(
+                 p,
+                 [](TDati& dati) {
+                     dati.move(40, 30);
+                     click(dati.conferma());
+                 },
+                 &why),
              why);
     QPoint at;
     ModalDriver driver;
@@ -420,15 +436,33 @@ void FlowTest::planningKeys_data() {
     QTest::addColumn<bool>("marker");
     QTest::addColumn<QString>("order");
     QTest::addColumn<QString>("day");
-    QTest::newRow("P switches the mode on") << "P" << "" << true << "0" << "0";
-    QTest::newRow("p folds to P") << "p" << "" << true << "0" << "0";
-    QTest::newRow("other letters do not") << "QZo" << "" << false << "0" << "0";
-    QTest::newRow("S and s with the mode off") << "" << "Ss" << false << "0" << "0";
-    QTest::newRow("A and a with the mode off") << "" << "Aa" << false << "0" << "0";
-    QTest::newRow("S suggests") << "P" << "S" << true << "14" << "0";
-    QTest::newRow("s folds to S") << "p" << "s" << true << "14" << "0";
-    QTest::newRow("other keys do nothing") << "p" << "xQ1" << true << "0" << "0";
-    QTest::newRow("a plays every day") << "p" << "a" << true << "0" << "200";
+    QTest::newRow("P switches the mode on") << "P"
+                                            << "" << true << "0"
+                                            << "0";
+    QTest::newRow("p folds to P") << "p"
+                                  << "" << true << "0"
+                                  << "0";
+    QTest::newRow("other letters do not") << "QZo"
+                                          << "" << false << "0"
+                                          << "0";
+    QTest::newRow("S and s with the mode off") << ""
+                                               << "Ss" << false << "0"
+                                               << "0";
+    QTest::newRow("A and a with the mode off") << ""
+                                               << "Aa" << false << "0"
+                                               << "0";
+    QTest::newRow("S suggests") << "P"
+                                << "S" << true << "14"
+                                << "0";
+    QTest::newRow("s folds to S") << "p"
+                                  << "s" << true << "14"
+                                  << "0";
+    QTest::newRow("other keys do nothing") << "p"
+                                           << "xQ1" << true << "0"
+                                           << "0";
+    QTest::newRow("a plays every day") << "p"
+                                       << "a" << true << "0"
+                                       << "200";
 }
 
 void FlowTest::planningKeys() {
@@ -440,14 +474,15 @@ void FlowTest::planningKeys() {
     Program p;
     QByteArray why;
     // With shop 1 empty the suggestion has something to order.
-    QVERIFY2(start(p,
-                   [&](TDati& dati) {
-                       typeInto(dati.field(ParamField::Pos_N1), QStringLiteral("0"));
-                       dati.conferma()->setFocus();
-                       QTest::keyClicks(dati.conferma(), onConferma);
-                       click(dati.conferma());
-                   },
-                   &why),
+    QVERIFY2(start(
+                 p,
+                 [&](TDati& dati) {
+                     typeInto(dati.field(ParamField::Pos_N1), QStringLiteral("0"));
+                     dati.conferma()->setFocus();
+                     QTest::keyClicks(dati.conferma(), onConferma);
+                     click(dati.conferma());
+                 },
+                 &why),
              why);
     QCOMPARE(p.fields().visible(Flag::Suggerimento_IMG), marker);
     QCOMPARE(p.parameters().Suggerimento_IMG()->isVisibleTo(&p.parameters()), marker);
@@ -468,12 +503,13 @@ void FlowTest::planningKeys() {
 void FlowTest::automaticRunRepaintsEveryDay() {
     Program p;
     QByteArray why;
-    QVERIFY2(start(p,
-                   [](TDati& dati) {
-                       QTest::keyClick(dati.conferma(), 'P');
-                       click(dati.conferma());
-                   },
-                   &why),
+    QVERIFY2(start(
+                 p,
+                 [](TDati& dati) {
+                     QTest::keyClick(dati.conferma(), 'P');
+                     click(dati.conferma());
+                 },
+                 &why),
              why);
     p.fields().setText(ParamField::durata, "50");
     PaintCounter counter;

@@ -15,10 +15,10 @@
 #include <QScreen>
 #include <QTest>
 
-#include "ui/parameter_window.hpp"
+#include "modal_driver.hpp"
 #include "ui/board_window.hpp"
 #include "ui/look.hpp"
-#include "modal_driver.hpp"
+#include "ui/parameter_window.hpp"
 #include "ui/program.hpp"
 #include "ui/widget_fields.hpp"
 #include "ui/widgets.hpp"
@@ -121,7 +121,8 @@ void WindowsTest::startUpAsksForParametersOnce() {
     QVERIFY(ownedByBoard);
     QVERIFY(boardBlocked);
     // Both windows come up centred on the screen.
-    QVERIFY2(datiOffCentre.manhattanLength() <= 2, qPrintable(QStringLiteral("%1,%2").arg(datiOffCentre.x()).arg(datiOffCentre.y())));
+    QVERIFY2(datiOffCentre.manhattanLength() <= 2,
+             qPrintable(QStringLiteral("%1,%2").arg(datiOffCentre.x()).arg(datiOffCentre.y())));
     const QPoint boardOffCentre = p.board().frameGeometry().center() - p.board().screen()->availableGeometry().center();
     QVERIFY(boardOffCentre.manhattanLength() <= 2);
     QVERIFY(!dati.isVisible());
@@ -130,7 +131,8 @@ void WindowsTest::startUpAsksForParametersOnce() {
     // to the first control of the board's tab order.
     QTRY_VERIFY(p.board().isActiveWindow());
     QCOMPARE(QApplication::focusWidget(), p.board().field(BoardField::inv_N1).edit);
-    for (BoardField b : {BoardField::Pos_M, BoardField::Qm_M, BoardField::Profitto, BoardField::Ven_F}) QCOMPARE(q(p.fields().text(b)), q(info(b).initial));
+    for (BoardField b : {BoardField::Pos_M, BoardField::Qm_M, BoardField::Profitto, BoardField::Ven_F})
+        QCOMPARE(q(p.fields().text(b)), q(info(b).initial));
 
     // Leaving the board for another window and coming back is an activation too, but not
     // the first one: the parameter window stays away.
@@ -291,13 +293,20 @@ void WindowsTest::picturesFitTheirBoxes_data() {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRectF>("picture");
-    QTest::newRow("arrow at natural size") << "board" << "freccia" << QRectF(0, 0, 710, 189);
-    QTest::newRow("crane shrunk") << "board" << "logo_F" << QRectF(0, 0, 88, 88.0 * 160 / 180);
-    QTest::newRow("clipboard stretched") << "board" << "Logo_ON" << QRectF(0, 0, 135, 173);
-    QTest::newRow("euro scaled up") << "board" << "logo_N" << QRectF(0, 0, 213, 213.0 * 200 / 210);
-    QTest::newRow("coins fit as they are") << "board" << "Image4" << QRectF(0, 0, 76, 47);
-    QTest::newRow("lorry") << "board" << "Veicolo_M" << QRectF(0, 0, 50, 50);
-    QTest::newRow("euro smaller than its box") << "dati" << "Image4" << QRectF(0, 0, 210, 200);
+    QTest::newRow("arrow at natural size") << "board"
+                                           << "freccia" << QRectF(0, 0, 710, 189);
+    QTest::newRow("crane shrunk") << "board"
+                                  << "logo_F" << QRectF(0, 0, 88, 88.0 * 160 / 180);
+    QTest::newRow("clipboard stretched") << "board"
+                                         << "Logo_ON" << QRectF(0, 0, 135, 173);
+    QTest::newRow("euro scaled up") << "board"
+                                    << "logo_N" << QRectF(0, 0, 213, 213.0 * 200 / 210);
+    QTest::newRow("coins fit as they are") << "board"
+                                           << "Image4" << QRectF(0, 0, 76, 47);
+    QTest::newRow("lorry") << "board"
+                           << "Veicolo_M" << QRectF(0, 0, 50, 50);
+    QTest::newRow("euro smaller than its box") << "dati"
+                                               << "Image4" << QRectF(0, 0, 210, 200);
 }
 
 void WindowsTest::picturesFitTheirBoxes() {
@@ -326,8 +335,9 @@ void WindowsTest::tahomaIsUsedWhereAvailable() {
     loadFonts();
     if (!QFontDatabase::hasFamily(QStringLiteral("Tahoma"))) QSKIP("no Tahoma on this system, nor fonts-wine's");
     Program p;
-    for (QWidget* w : {static_cast<QWidget*>(p.board().calcolo()), static_cast<QWidget*>(p.board().field(BoardField::giorno).label),
-                       static_cast<QWidget*>(p.parameters().field(ParamField::durata))})
+    for (QWidget* w :
+         {static_cast<QWidget*>(p.board().calcolo()), static_cast<QWidget*>(p.board().field(BoardField::giorno).label),
+          static_cast<QWidget*>(p.parameters().field(ParamField::durata))})
         QCOMPARE(QFontInfo(w->font()).family(), QStringLiteral("Tahoma"));
     QVERIFY(QFontInfo(p.board().field(BoardField::giorno).label->font()).bold());
 }
@@ -335,12 +345,18 @@ void WindowsTest::tahomaIsUsedWhereAvailable() {
 void WindowsTest::applicationTitleFromExecutable_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("title");
-    QTest::newRow("installed") << "/usr/bin/Fornaval" << "Fornaval";
-    QTest::newRow("capitals and extension") << "C:/Giochi/FORNAVAL.EXE" << "Fornaval";
-    QTest::newRow("from the first full stop") << "/opt/a.b/FORNaval.v2.bin" << "Fornaval";
-    QTest::newRow("first letter kept small") << "fornaval" << "fornaval";
-    QTest::newRow("accented") << "/x/\u00C9COLE" << "\u00C9cole";
-    QTest::newRow("nothing before the stop") << "/x/.hidden" << "";
+    QTest::newRow("installed") << "/usr/bin/Fornaval"
+                               << "Fornaval";
+    QTest::newRow("capitals and extension") << "C:/Giochi/FORNAVAL.EXE"
+                                            << "Fornaval";
+    QTest::newRow("from the first full stop") << "/opt/a.b/FORNaval.v2.bin"
+                                              << "Fornaval";
+    QTest::newRow("first letter kept small") << "fornaval"
+                                             << "fornaval";
+    QTest::newRow("accented") << "/x/\u00C9COLE"
+                              << "\u00C9cole";
+    QTest::newRow("nothing before the stop") << "/x/.hidden"
+                                             << "";
 }
 
 void WindowsTest::applicationTitleFromExecutable() {
