@@ -29,6 +29,14 @@ void GameContext::startNewGame() {
     for (std::size_t i = 0; i < observers_.size(); ++i) observers_[i]->newGame(log_);
 }
 
+void GameContext::takeOver(const GameContext& other) {
+    random_ = other.random_;
+    nextReseed_ = other.nextReseed_;
+    mark_ = other.mark_;
+    log_ = other.log_;
+    for (std::size_t i = 0; i < observers_.size(); ++i) observers_[i]->newGame(log_);
+}
+
 std::uint32_t GameContext::beginDay() { return logging_ ? log_.beginDay(fields_, random_.seed()) : 0; }
 
 void GameContext::recordDay(const DayRecord& day) {

@@ -17,7 +17,8 @@ namespace fornaval {
 class GameObserver {
 public:
     virtual ~GameObserver() = default;
-    // The board has been reset for a new simulation: the log is empty again.
+    // A new simulation: the board has been reset and the log is empty again, or a game
+    // has been taken over whole, and the log holds its days so far.
     virtual void newGame(const GameLog&) {}
     // A day step has run to its end; the record is already in the log.
     virtual void dayRecorded(const DayRecord&) {}
@@ -72,6 +73,9 @@ public:
 
     // The board has been reset for a new simulation.
     void startNewGame();
+    // Takes over the state of a game played elsewhere (a saved game replayed in memory):
+    // its seed word, decimal mark and log. Its fields are copied with copyFields.
+    void takeOver(const GameContext& other);
     // Called by the day step: before its first write, then with its record at its end.
     std::uint32_t beginDay();
     void recordDay(const DayRecord& day);

@@ -111,6 +111,19 @@ void Fields::setQuantity(BoardField f, Quantity v) { setText(f, quantityText(v))
 void Fields::setMoney(BoardField f, Money v, char mark) { setText(f, moneyText(v, mark)); }
 void Fields::setProfit(BoardField f, Money v, char mark) { setText(f, profitText(v, mark)); }
 
+void copyFields(const Fields& from, Fields& to) {
+    for (std::size_t i = 0; i < kBoardCount; ++i)
+        to.setText(static_cast<BoardField>(i), from.text(static_cast<BoardField>(i)));
+    for (std::size_t i = 0; i < kParamCount; ++i)
+        to.setText(static_cast<ParamField>(i), from.text(static_cast<ParamField>(i)));
+    for (Node n : kNodes) {
+        to.setBarPosition(n, from.barPosition(n));
+        to.setTruckLeft(n, from.truckLeft(n));
+    }
+    for (std::size_t i = 0; i < kFlagCount; ++i)
+        to.setVisible(static_cast<Flag>(i), from.visible(static_cast<Flag>(i)));
+}
+
 MemoryFields::MemoryFields() {
     for (std::size_t i = 0; i < kBoardCount; ++i) board_[i] = kBoard[i].initial;
     for (std::size_t i = 0; i < kParamCount; ++i) params_[i] = kParams[i].initial;

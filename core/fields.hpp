@@ -182,6 +182,9 @@ public:
     virtual void copyText(ParamField from, BoardField to) { setText(to, text(from)); }
 };
 
+// Every text, bar, truck and flag of one store written into another.
+void copyFields(const Fields& from, Fields& to);
+
 // The fields held in memory, starting from the windows' initial texts.
 class MemoryFields final : public Fields {
 public:

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/context.hpp"
+#include "core/fast_fields.hpp"
 #include "files/script.hpp"
 #include "planning/handlers.hpp"
 
@@ -44,7 +45,7 @@ public:
     void record(Recorder* recorder);
 
     GameContext& game() { return game_; }
-    MemoryFields& fields() { return fields_; }
+    Fields& fields() { return fields_; }
     Handlers& handlers() { return handlers_; }
     bool parametersShown() const;
 
@@ -64,7 +65,7 @@ private:
     bool key(Control c, char32_t k);
 
     SessionOutput& out_;
-    MemoryFields fields_;
+    FastFields fields_;
     std::unique_ptr<Services> services_;
     GameContext game_;
     Handlers handlers_;

@@ -20,7 +20,7 @@ namespace {
 // Every field, bar, truck and flag of a session, and its seed word.
 std::string dumpOf(Session& s) {
     std::string out;
-    MemoryFields& f = s.fields();
+    Fields& f = s.fields();
     for (std::size_t i = 0; i < kBoardCount; ++i) out += f.text(static_cast<BoardField>(i)) + "\n";
     for (std::size_t i = 0; i < kParamCount; ++i) out += f.text(static_cast<ParamField>(i)) + "\n";
     for (Node n : kNodes) out += std::to_string(f.barPosition(n)) + " " + std::to_string(f.truckLeft(n)) + "\n";
