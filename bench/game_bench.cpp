@@ -116,6 +116,12 @@ BENCHMARK(BM_SimProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_PlayProcess(benchmark::State& state) { runSim(state, {"play", "--seed", "0"}); }
 BENCHMARK(BM_PlayProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The policy lab over 100 seeds and 21 settings of the safety stock, on two threads.
+void BM_LabProcess(benchmark::State& state) {
+    runSim(state, {"lab", "--seeds", "1..100", "--grid", "ScortaSicurezza=8:28:1", "--jobs", "2"});
+}
+BENCHMARK(BM_LabProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
 // The day log of a 200-day game as CSV; the time is per day.
 void BM_DayLogCsv(benchmark::State& state) {
     const MemoryFields start = confirmedBoard();

@@ -86,8 +86,7 @@ bool FastFields::Slot::textIs(std::string_view t) const {
     return text() == t;
 }
 
-Quantity FastFields::Slot::quantity() const {
-    if (knowsQuantity_) return quantity_;
+Quantity FastFields::Slot::learnQuantity() const {
     // A whole amount is written without a decimal mark: its text is the integer's.
     if (source_ == Source::Money && value_ % kMoneyOne == 0 && value_ / kMoneyOne >= INT32_MIN &&
         value_ / kMoneyOne <= INT32_MAX) {
@@ -99,8 +98,7 @@ Quantity FastFields::Slot::quantity() const {
     return quantity_;
 }
 
-Money FastFields::Slot::money(char mark) const {
-    if (knowsMoney_ && moneyMark_ == mark) return money_;
+Money FastFields::Slot::learnMoney(char mark) const {
     // An integer text reads as that many units exactly, with any ordinary mark.
     if (source_ == Source::Quantity && plainMark(mark)) {
         money_ = value_ * kMoneyOne;

@@ -58,11 +58,15 @@ private:
 
         const std::string& text() const;
         bool textIs(std::string_view t) const;
-        Quantity quantity() const;
-        Money money(char mark) const;
+        // The readings a day step makes again and again answer from what is known.
+        Quantity quantity() const { return knowsQuantity_ ? quantity_ : learnQuantity(); }
+        Money money(char mark) const { return knowsMoney_ && moneyMark_ == mark ? money_ : learnMoney(mark); }
 
     private:
         enum class Source : std::uint8_t { Text, Quantity, Money, Profit };
+
+        Quantity learnQuantity() const;
+        Money learnMoney(char mark) const;
 
         mutable std::string text_;
         mutable bool textValid_ = true;
