@@ -10,6 +10,7 @@
 #include "core/context.hpp"
 #include "core/error.hpp"
 #include "core/fast_fields.hpp"
+#include "core/value.hpp"
 #include "planning/planning.hpp"
 
 namespace fornaval {
@@ -68,15 +69,6 @@ std::string decimalText(std::int64_t v) {
     return out;
 }
 
-class NoWindow final : public Services {
-public:
-    void showMessage(std::string_view) override {}
-    void showError(std::string_view) override {}
-    void showParameters() override {}
-    void closeParameters() override {}
-    bool processEvents() override { return true; }
-};
-
 // What the indicators need of a game, added up day by day from its records.
 class Tally final : public GameObserver {
 public:
@@ -119,18 +111,8 @@ LabAxis parseLabAxis(std::string_view spec) {
 
 std::pair<std::uint32_t, std::uint32_t> parseSeedRange(std::string_view spec) {
     const std::size_t dots = spec.find("..");
-    const auto word = [](std::string_view s) -> std::optional<std::uint32_t> {
-        if (s.empty() || s.size() > 40) return std::nullopt;
-        std::uint64_t v = 0;
-        for (char c : s) {
-            if (c < '0' || c > '9') return std::nullopt;
-            v = v * 10 + static_cast<unsigned>(c - '0');
-            if (v > 0xFFFFFFFFu) return std::nullopt;
-        }
-        return static_cast<std::uint32_t>(v);
-    };
-    const auto a = dots == std::string_view::npos ? std::nullopt : word(spec.substr(0, dots));
-    const auto b = dots == std::string_view::npos ? std::nullopt : word(spec.substr(dots + 2));
+    const auto a = dots == std::string_view::npos ? std::nullopt : parseWord(spec.substr(0, dots));
+    const auto b = dots == std::string_view::npos ? std::nullopt : parseWord(spec.substr(dots + 2));
     if (!a || !b) throw Error("--seeds takes A..B, two numbers from 0 to 4294967295, not '" + std::string(spec) + "'");
     if (*a > *b) throw Error("--seeds " + std::string(spec) + ": the range is empty, A is above B");
     return {*a, *b};

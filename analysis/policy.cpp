@@ -13,16 +13,6 @@ namespace fornaval {
 
 namespace {
 
-// Nothing is shown: the policy's game is never on the screen.
-class NoWindow final : public Services {
-public:
-    void showMessage(std::string_view) override {}
-    void showError(std::string_view) override {}
-    void showParameters() override {}
-    void closeParameters() override {}
-    bool processEvents() override { return true; }
-};
-
 // Keeps the policy's days as they come; a log would also watch the parameters.
 class Days final : public GameObserver {
 public:

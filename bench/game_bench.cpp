@@ -19,18 +19,9 @@ using namespace fornaval;
 
 namespace {
 
-class QuietServices final : public Services {
-public:
-    void showMessage(std::string_view) override {}
-    void showError(std::string_view) override {}
-    void showParameters() override {}
-    void closeParameters() override {}
-    bool processEvents() override { return true; }
-};
-
 MemoryFields confirmedBoard() {
     MemoryFields f;
-    QuietServices s;
+    NoWindow s;
     GameContext game(f, s);
     Handlers h(game);
     h.FormActivate();
@@ -46,7 +37,7 @@ template <class Store>
 void BM_DayStep(benchmark::State& state) {
     const Store start(confirmedBoard());
     Store f = start;
-    QuietServices s;
+    NoWindow s;
     GameContext game(f, s);
     game.setDecimalMark(',');
     game.setLogging(state.range(0) != 0);
@@ -68,7 +59,7 @@ BENCHMARK(BM_DayStep<FastFields>)->ArgName("log")->Arg(0)->Arg(1);
 template <class Store>
 void BM_PlanningGame(benchmark::State& state) {
     const Store start(confirmedBoard());
-    QuietServices s;
+    NoWindow s;
     for (auto _ : state) {
         Store f = start;
         GameContext game(f, s);
@@ -125,7 +116,7 @@ BENCHMARK(BM_LabProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteratio
 // The day log of a 200-day game as CSV; the time is per day.
 void BM_DayLogCsv(benchmark::State& state) {
     const MemoryFields start = confirmedBoard();
-    QuietServices s;
+    NoWindow s;
     MemoryFields f = start;
     GameContext game(f, s);
     game.setDecimalMark(',');

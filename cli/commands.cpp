@@ -7,6 +7,7 @@
 #include "cli/output.hpp"
 #include "cli/summary.hpp"
 #include "core/error.hpp"
+#include "core/value.hpp"
 #include "files/csv.hpp"
 #include "files/gamefile.hpp"
 #include "files/recorder.hpp"
@@ -52,10 +53,30 @@ private:
     Stdout& out_;
 };
 
+// The saved game replayed, or nothing once the reason has been said.
 std::unique_ptr<Session> replayFile(const std::string& file, SessionOutput& out, SavedGameHeader& header) {
-    const SavedGame game = parseSavedGame(readFile(file), file);
-    header = game.header;
-    return replay(game, file, out);
+    try {
+        const SavedGame game = parseSavedGame(readFile(file), file);
+        header = game.header;
+        return replay(game, file, out);
+    } catch (const Error& e) {
+        complain(e.message());
+        return nullptr;
+    }
+}
+
+// Writes a file the command was asked for; one that cannot be written ends the run with
+// status 1, after what standard output had.
+bool writeAsked(Stdout& out, const std::string& path, const std::string& contents) {
+    if (path.empty()) return true;
+    try {
+        writeFileAtomically(path, contents);
+        return true;
+    } catch (const Error& e) {
+        finish(out, 1);
+        complain(e.message());
+        return false;
+    }
 }
 
 }  // namespace
@@ -147,22 +168,24 @@ int runPlay(const PlayOptions& o) {
     }
 
     out.text(indicatorTable(indicators(session.game().log())));
-    try {
-        if (!o.csv.empty()) writeFileAtomically(o.csv, dayLogCsv(session.game().log(), dialect));
-        if (!o.save.empty()) {
-            SavedGameHeader header;
-            if (scenario) {
-                header.scenarioTitle = scenario->title;
-                header.scenarioCode = scenario->code();
-            }
-            header.savedAt = utcNow();
-            writeFileAtomically(o.save, savedGameText(header, recorder.lines()));
+    std::string saved;
+    if (!o.save.empty()) {
+        SavedGameHeader header;
+        if (scenario) {
+            header.scenarioTitle = scenario->title;
+            header.scenarioCode = scenario->code();
         }
-    } catch (const Error& e) {
-        finish(out, 1);
-        complain(e.message());
-        return 1;
+        header.savedAt = utcNow();
+        try {
+            saved = savedGameText(header, recorder.lines());
+        } catch (const Error& e) {  // a parameter text that no script line can hold
+            finish(out, 2);
+            complain(e.message());
+            return 2;
+        }
     }
+    if (!writeAsked(out, o.csv, o.csv.empty() ? "" : dayLogCsv(session.game().log(), dialect))) return 1;
+    if (!writeAsked(out, o.save, saved)) return 1;
     return finish(out, 0);
 }
 
@@ -170,37 +193,21 @@ int runReplay(const ReplayOptions& o) {
     const CsvDialect dialect = dialectOption(o.dialect);
     QuietOutput quiet;
     SavedGameHeader header;
-    std::unique_ptr<Session> session;
-    try {
-        session = replayFile(o.file, quiet, header);
-    } catch (const Error& e) {
-        complain(e.message());
-        return 2;
-    }
+    const std::unique_ptr<Session> session = replayFile(o.file, quiet, header);
+    if (!session) return 2;
     Stdout out;
     if (!header.scenarioTitle.empty())
         out.line("scenario: " + header.scenarioTitle + " (codice " + header.scenarioCode + ")");
     out.text(indicatorTable(indicators(session->game().log())));
-    try {
-        if (!o.csv.empty()) writeFileAtomically(o.csv, dayLogCsv(session->game().log(), dialect));
-    } catch (const Error& e) {
-        finish(out, 1);
-        complain(e.message());
-        return 1;
-    }
+    if (!writeAsked(out, o.csv, o.csv.empty() ? "" : dayLogCsv(session->game().log(), dialect))) return 1;
     return finish(out, 0);
 }
 
 int runReport(const ReportOptions& o) {
     QuietOutput quiet;
     SavedGameHeader header;
-    std::unique_ptr<Session> session;
-    try {
-        session = replayFile(o.file, quiet, header);
-    } catch (const Error& e) {
-        complain(e.message());
-        return 2;
-    }
+    const std::unique_ptr<Session> session = replayFile(o.file, quiet, header);
+    if (!session) return 2;
     const GameLog& log = session->game().log();
     const Indicators ind = indicators(log);
     Stdout out;

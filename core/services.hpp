@@ -23,4 +23,15 @@ public:
     virtual bool processEvents() = 0;
 };
 
+// For games nobody watches (the lab, the policy's games, benchmarks): nothing is shown,
+// and no window has events to let through.
+class NoWindow final : public Services {
+public:
+    void showMessage(std::string_view) override {}
+    void showError(std::string_view) override {}
+    void showParameters() override {}
+    void closeParameters() override {}
+    bool processEvents() override { return true; }
+};
+
 }  // namespace fornaval

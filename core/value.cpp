@@ -105,6 +105,17 @@ std::string quantityText(Quantity q) {
     return std::string(buf, res.ptr);
 }
 
+std::optional<std::uint32_t> parseWord(std::string_view digits) {
+    if (digits.empty()) return std::nullopt;
+    std::uint64_t v = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return std::nullopt;
+        v = v * 10 + static_cast<unsigned>(c - '0');
+        if (v > 0xFFFFFFFFu) return std::nullopt;
+    }
+    return static_cast<std::uint32_t>(v);
+}
+
 Money toMoney(std::string_view text, char mark) {
     const std::size_t n = text.size();
     std::size_t i = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +14,9 @@ namespace fornaval {
 // blanks allowed and nothing after. Fails with "''TEXT'' is not a valid integer value".
 Quantity toQuantity(std::string_view text);
 std::string quantityText(Quantity q);
+
+// A seed word written as decimal digits, leading zeros allowed: 0 to 4294967295.
+std::optional<std::uint32_t> parseWord(std::string_view digits);
 
 // Money conversion: digits, decimal mark, exponent, taken through double precision to
 // the nearest count. Fails with "'TEXT' is not a valid floating point value". The mark

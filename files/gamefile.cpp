@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "core/error.hpp"
+#include "core/value.hpp"
 #include "files/session.hpp"
 #include "files/text.hpp"
 

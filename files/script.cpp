@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/error.hpp"
+#include "core/value.hpp"
 #include "files/text.hpp"
 
 namespace fornaval {

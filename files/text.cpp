@@ -25,17 +25,6 @@ std::vector<std::string_view> splitLines(std::string_view text) {
     return lines;
 }
 
-std::optional<std::uint32_t> parseWord(std::string_view digits) {
-    if (digits.empty()) return std::nullopt;
-    std::uint64_t v = 0;
-    for (char c : digits) {
-        if (c < '0' || c > '9') return std::nullopt;
-        v = v * 10 + static_cast<unsigned>(c - '0');
-        if (v > 0xFFFFFFFFu) return std::nullopt;
-    }
-    return static_cast<std::uint32_t>(v);
-}
-
 std::string escaped(std::string_view text) {
     std::string out;
     out.reserve(text.size());

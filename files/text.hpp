@@ -15,9 +15,6 @@ namespace fornaval {
 // dropped as well).
 std::vector<std::string_view> splitLines(std::string_view text);
 
-// A decimal number N of 0 to 4294967295: digits only, leading zeros allowed.
-std::optional<std::uint32_t> parseWord(std::string_view digits);
-
 // The text with control characters, NUL, DEL and backslashes escaped (\r, \n, \t, \0,
 // \x7f, \\), so that it can be quoted in a one-line message.
 std::string escaped(std::string_view text);
