@@ -11,44 +11,12 @@ constexpr double kTwo63 = 9223372036854775808.0;
 
 bool outsideInt64(double x) { return !(x >= -kTwo63 && x < kTwo63); }  // NaN included
 
-[[noreturn]] void overflow() { fail(kArithmeticOverflow); }
-
 Money narrowMoney(__int128 v) {
-    if (v < std::numeric_limits<Money>::min() || v > std::numeric_limits<Money>::max()) overflow();
+    if (v < std::numeric_limits<Money>::min() || v > std::numeric_limits<Money>::max()) overflowed();
     return static_cast<Money>(v);
 }
 
 }  // namespace
-
-Quantity qadd(Quantity a, Quantity b) {
-    Quantity r;
-    if (__builtin_add_overflow(a, b, &r)) overflow();
-    return r;
-}
-
-Quantity qsub(Quantity a, Quantity b) {
-    Quantity r;
-    if (__builtin_sub_overflow(a, b, &r)) overflow();
-    return r;
-}
-
-Quantity qmul(Quantity a, Quantity b) {
-    Quantity r;
-    if (__builtin_mul_overflow(a, b, &r)) overflow();
-    return r;
-}
-
-Money madd(Money a, Money b) {
-    Money r;
-    if (__builtin_add_overflow(a, b, &r)) overflow();
-    return r;
-}
-
-Money msub(Money a, Money b) {
-    Money r;
-    if (__builtin_sub_overflow(a, b, &r)) overflow();
-    return r;
-}
 
 Money moneyProduct(Money a, Money b) { return narrowMoney(static_cast<__int128>(a) * b / kMoneyOne); }
 
@@ -56,6 +24,8 @@ Money moneyQuotient(Money dividend, Money divisor) {
     if (divisor == 0) fail(kDivisionByZero);
     return narrowMoney(static_cast<__int128>(dividend) * kMoneyOne / divisor);
 }
+
+void overflowed() { fail(kArithmeticOverflow); }
 
 namespace fp {
 

@@ -18,11 +18,32 @@ inline constexpr double kMoneyOneAsNumber = 10000.0;
 
 // Quantities (32-bit) and money counts (64-bit): sums, differences and products that
 // leave their range raise "Arithmetic overflow".
-Quantity qadd(Quantity a, Quantity b);
-Quantity qsub(Quantity a, Quantity b);
-Quantity qmul(Quantity a, Quantity b);
-Money madd(Money a, Money b);
-Money msub(Money a, Money b);
+// Inline, as a day step does dozens; the error is raised out of line.
+[[noreturn]] void overflowed();
+template <class T>
+inline T checkedAdd(T a, T b) {
+    T r;
+    if (__builtin_add_overflow(a, b, &r)) [[unlikely]]
+        overflowed();
+    return r;
+}
+template <class T>
+inline T checkedSub(T a, T b) {
+    T r;
+    if (__builtin_sub_overflow(a, b, &r)) [[unlikely]]
+        overflowed();
+    return r;
+}
+inline Quantity qadd(Quantity a, Quantity b) { return checkedAdd(a, b); }
+inline Quantity qsub(Quantity a, Quantity b) { return checkedSub(a, b); }
+inline Quantity qmul(Quantity a, Quantity b) {
+    Quantity r;
+    if (__builtin_mul_overflow(a, b, &r)) [[unlikely]]
+        overflowed();
+    return r;
+}
+inline Money madd(Money a, Money b) { return checkedAdd(a, b); }
+inline Money msub(Money a, Money b) { return checkedSub(a, b); }
 
 // Money product and quotient, exact on a 128-bit intermediate and truncated toward zero
 // to four decimals. The quotient by zero raises "Division by zero".

@@ -18,6 +18,8 @@ Money increase(Money now, Money before) {
     return static_cast<Money>(static_cast<std::uint64_t>(now) - static_cast<std::uint64_t>(before));
 }
 
+// Zeros are written as the number 0, whose text is "0": a store that keeps values need
+// not read the text back.
 class DayStep {
 public:
     explicit DayStep(GameContext& game) : g_(game), f_(game.fields()), mark_(game.decimalMark()) {}
@@ -56,7 +58,7 @@ private:
         const Quantity stock = q(node.stock);
         const Quantity pieces = q(node.onTheWay);
         f_.setQuantity(node.stock, qadd(stock, pieces));
-        f_.setText(node.onTheWay, "0");
+        f_.setQuantity(node.onTheWay, 0);
         rec_.node(n).arrived += pieces;
     }
 
@@ -84,7 +86,7 @@ private:
             return;
         }
         deliver(n);
-        f_.setText(node.daysLeft, "0");
+        f_.setQuantity(node.daysLeft, 0);
         r.daysLeft = 0;
     }
 
@@ -113,18 +115,18 @@ private:
         } else {
             // The warehouse ships what it had; the rest of the order is lost.
             r.shipped = qadd(order, left);
-            f_.setText(Pos_M, "0");
+            f_.setQuantity(Pos_M, 0);
             f_.setQuantity(shop.onTheWay, r.shipped);
             if (r.shipped != 0) {
                 startTrip(n);
                 bookOrder(n);
             } else {
-                f_.setText(shop.daysLeft, "0");
+                f_.setQuantity(shop.daysLeft, 0);
                 r.daysLeft = 0;
             }
             rec_.unshipped += order - r.shipped;
         }
-        f_.setText(shop.order, "0");
+        f_.setQuantity(shop.order, 0);
     }
 
     void orderFromFactory() {
@@ -137,7 +139,7 @@ private:
         f_.copyText(ordine_M, inv_M);
         startTrip(Node::M);
         bookOrder(Node::M);
-        f_.setText(ordine_M, "0");
+        f_.setQuantity(ordine_M, 0);
     }
 
     void demand() {
@@ -162,7 +164,7 @@ private:
             if (left <= 0) {
                 // Demand the stock cannot serve is lost.
                 short_[i] = qadd(q(shop.demand), left);
-                f_.setText(shop.stock, "0");
+                f_.setQuantity(shop.stock, 0);
             }
             r.sold = left <= 0 ? short_[i] : r.demand;
             r.lost = static_cast<std::int64_t>(r.demand) - r.sold;
@@ -178,7 +180,7 @@ private:
     void stockAndSalesTotals() {
         const Quantity first = q(Pos_N1);
         f_.setQuantity(Pos_TN, qadd(qadd(first, q(Pos_N2)), q(Pos_N3)));
-        f_.setText(Ven_TN, "0");
+        f_.setQuantity(Ven_TN, 0);
         for (std::size_t i = 0; i < kShops.size(); ++i) {
             const Quantity pieces = sold(i);
             f_.setQuantity(Ven_TN, qadd(q(Ven_TN), pieces));
