@@ -6,10 +6,11 @@ set -euo pipefail
 found=0
 for lib in "$@"; do
   # objdump -t: "... O SECTION SIZE NAME"; writable sections are .bss and .data (and the
-  # thread-local ones), not .data.rel.ro, which holds constants that need relocating.
+  # thread-local ones), not .data.rel.ro, which holds constants that need relocating;
+  # DW.ref symbols are the compiler's own references for exception handling.
   hits=$(objdump -t -C "$lib" | awk '$0 ~ / O / {
       for (i = 1; i <= NF; ++i) if ($i == "O") { section = $(i + 1); break }
-      if (section ~ /^\.(bss|data|tbss|tdata)(\.|$)/ && section !~ /^\.data\.rel\.ro/ && $0 !~ /DW\.ref\.__gxx_personality_v0/)
+      if (section ~ /^\.(bss|data|tbss|tdata)(\.|$)/ && section !~ /^\.data\.rel\.ro/ && $0 !~ / DW\.ref\./)
         print
     }')
   if [ -n "$hits" ]; then
