@@ -10,11 +10,13 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QSvgRenderer>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
+#include <QWindow>
 
 #include "ui/look.hpp"
 
@@ -95,6 +97,91 @@ void PictureBox::paintEvent(QPaintEvent*) {
     }
     QPainter painter(this);
     painter.drawPixmap(target.topLeft(), cache_);
+}
+
+namespace {
+
+// The frame the window manager has put around a window; none where it has not framed it
+// (yet), or where there is no window manager.
+QMargins frameOf(const QWidget& window) {
+    const QWindow* handle = window.windowHandle();
+    return handle ? handle->frameMargins() : QMargins();
+}
+
+// The frame last seen around a window of the program.
+QMargins gLastFrame;
+
+// Moves the window's client area so that a frame of `frame` around it is centred on the
+// work area of its owner's screen.
+void placeCentred(QWidget& window, const QMargins& frame) {
+    const QWidget* owner = window.parentWidget() ? window.parentWidget()->window() : nullptr;
+    const QScreen* screen = owner ? owner->screen() : window.screen();
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    const QSize outer = window.size().grownBy(frame);
+    const QPoint client(area.x() + (area.width() - outer.width()) / 2 + frame.left(),
+                        area.y() + (area.height() - outer.height()) / 2 + frame.top());
+    if (client != window.geometry().topLeft()) window.setGeometry(QRect(client, window.size()));
+}
+
+// Watches a window placed by centreOnWorkArea until its frame is known, then centres it
+// once more with that frame. The window manager frames a window before it maps it, so the
+// frame is known by the window's first paint or activation; where neither brings one,
+// there is none to allow for.
+class FrameWatch final : public QObject {
+public:
+    explicit FrameWatch(QWidget& window) : QObject(&window), window_(window) { window.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != &window_) return false;
+        switch (event->type()) {
+            case QEvent::Hide: finish(); break;
+            case QEvent::Paint:
+            case QEvent::WindowActivate:
+            case QEvent::Move:
+            case QEvent::Resize: check(event->type()); break;
+            default: break;
+        }
+        return false;
+    }
+
+private:
+    void check(QEvent::Type type) {
+        if (!window_.isVisible()) return;
+        const QMargins frame = frameOf(window_);
+        if (!frame.isNull()) {
+            gLastFrame = frame;
+            // The user or the window manager may have made it fill the screen meanwhile.
+            if (window_.windowState() == Qt::WindowNoState) placeCentred(window_, frame);
+            finish();
+            return;
+        }
+        painted_ = painted_ || type == QEvent::Paint;
+        activated_ = activated_ || type == QEvent::WindowActivate;
+        if (painted_ && activated_) finish();
+    }
+
+    void finish() {
+        window_.removeEventFilter(this);
+        deleteLater();
+    }
+
+    QWidget& window_;
+    bool painted_ = false;
+    bool activated_ = false;
+};
+
+}  // namespace
+
+void centreOnWorkArea(QWidget& window) {
+    // With its native window made, the frame's size is known wherever the window system
+    // tells it before the window is mapped.
+    (void)window.winId();
+    const QMargins known = frameOf(window);
+    placeCentred(window, known.isNull() ? gLastFrame : known);
+    if (known.isNull()) new FrameWatch(window);
 }
 
 KeyButton::KeyButton(QWidget* parent, const QString& caption, const QRect& box, const QFont& font)

@@ -64,6 +64,13 @@ private:
     QPixmap cache_;  // rendered at the device pixel ratio of the last paint
 };
 
+// Places a top-level window, before it is shown, so that its whole frame (title bar and
+// borders included) is centred on the work area of its owner's screen. Under X11 the
+// frame's size is known only once the window manager has framed the window: until then
+// the frame of the last window seen framed stands in for it, and the window is centred
+// again, once, as soon as its own frame is known.
+void centreOnWorkArea(QWidget& window);
+
 // A push button that passes every character typed on it while it has the focus to a
 // callback, then handles the key as a button does; Enter clicks it, as Space does.
 class KeyButton final : public QPushButton {
