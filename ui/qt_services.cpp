@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QEventLoop>
 #include <QMessageBox>
@@ -89,6 +90,7 @@ void showBox(QWidget* fallbackParent, const QString& title, QMessageBox::Icon ic
     box.setText(boxText(qstr(text)));
     box.setStandardButtons(QMessageBox::Ok);
     box.setDefaultButton(QMessageBox::Ok);
+    for (QAbstractButton* button : box.buttons()) showFocusFrame(button);
     box.exec();
 }
 

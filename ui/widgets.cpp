@@ -3,22 +3,29 @@
 #include <algorithm>
 #include <limits>
 
+#include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QCursor>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QSvgRenderer>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
+#include <QToolTip>
 #include <QWindow>
 
 #include "ui/look.hpp"
+#include "ui/qt_services.hpp"
 
 namespace fornaval::ui {
 
@@ -55,6 +62,9 @@ void TextLabel::fit() {
         width = std::max(width, metrics.boundingRect(text()).right() + 1);
     const int left = anchor_ == Anchor::Right ? edge_ - width : edge_;
     setGeometry(left, y(), width, height_);
+    const QWidget* window = parentWidget();
+    const QString tip = window && !window->rect().contains(geometry()) ? plainToolTip(text()) : QString();
+    if (tip != toolTip()) setToolTip(tip);
 }
 
 PictureBox::PictureBox(QWidget* parent, const QString& resource, const QRect& box, Fit fit)
@@ -100,6 +110,55 @@ void PictureBox::paintEvent(QPaintEvent*) {
 }
 
 namespace {
+
+// The style's own focus marks are faint; this one draws a clear frame on top of them and
+// otherwise leaves every measure and drawing to the style beneath.
+class FocusFrameStyle final : public QProxyStyle {
+public:
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        // The frame of a framed edit box; an edit box inside a drop-down list has none.
+        if (element == PE_FrameLineEdit && (option->state & State_HasFocus)) drawFrame(painter, option->rect);
+    }
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        if (element == CE_PushButton && (option->state & State_HasFocus)) drawFrame(painter, option->rect);
+    }
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        if (control == CC_ComboBox && (option->state & State_HasFocus)) drawFrame(painter, option->rect);
+    }
+
+private:
+    static void drawFrame(QPainter* painter, const QRect& r) {
+        constexpr int kWidth = 2;
+        if (r.width() <= 2 * kWidth || r.height() <= 2 * kWidth) return;
+        const QColor colour = focusColour();
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        painter->fillRect(QRect(r.left(), r.top(), r.width(), kWidth), colour);
+        painter->fillRect(QRect(r.left(), r.bottom() - kWidth + 1, r.width(), kWidth), colour);
+        painter->fillRect(QRect(r.left(), r.top() + kWidth, kWidth, r.height() - 2 * kWidth), colour);
+        painter->fillRect(QRect(r.right() - kWidth + 1, r.top() + kWidth, kWidth, r.height() - 2 * kWidth), colour);
+        painter->restore();
+    }
+};
+
+QStyle* focusFrameStyle() {
+    // One for the whole program, over a fresh copy of the application's own style; it goes
+    // with the application, after the last window.
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new FocusFrameStyle;
+        style->setParent(QCoreApplication::instance());
+    }
+    return style;
+}
 
 // The frame the window manager has put around a window; none where it has not framed it
 // (yet), or where there is no window manager.
@@ -175,6 +234,8 @@ private:
 
 }  // namespace
 
+void showFocusFrame(QWidget* control) { control->setStyle(focusFrameStyle()); }
+
 void centreOnWorkArea(QWidget& window) {
     // With its native window made, the frame's size is known wherever the window system
     // tells it before the window is mapped.
@@ -190,6 +251,7 @@ KeyButton::KeyButton(QWidget* parent, const QString& caption, const QRect& box, 
     setGeometry(box);
     setAutoDefault(false);
     setFocusPolicy(Qt::StrongFocus);
+    showFocusFrame(this);
 }
 
 void KeyButton::keyPressEvent(QKeyEvent* event) {
@@ -251,7 +313,49 @@ struct FieldEdit::View {
     }
 };
 
-FieldEdit::FieldEdit(QWidget* parent) : QLineEdit(parent) {}
+FieldEdit::FieldEdit(QWidget* parent) : QLineEdit(parent) {
+    showFocusFrame(this);
+    // Inside a drop-down list the list draws the frame, and the focus with it.
+    if (auto* list = qobject_cast<QComboBox*>(parent)) showFocusFrame(list);
+    connect(this, &QLineEdit::textChanged, this, [this] { updateToolTip(); });
+}
+
+bool FieldEdit::textFits() const {
+    const QString t = text();
+    // No box is anywhere near wide enough for this many characters: no need to measure.
+    if (t.size() > kLongText) return false;
+    // QLineEdit's own test: the text's width and a pixel for the cursor.
+    return QFontMetrics(font()).horizontalAdvance(t) + 1 <= textRect().width();
+}
+
+void FieldEdit::updateToolTip() {
+    const QString tip = isReadOnly() && !textFits() ? plainToolTip(text()) : QString();
+    if (tip == toolTip()) return;
+    setToolTip(tip);
+    // A tooltip on the screen would go on showing the old text until the pointer moves.
+    if (QToolTip::isVisible() && underMouse()) {
+        if (tip.isEmpty()) {
+            QToolTip::hideText();
+        } else {
+            QToolTip::showText(QCursor::pos(), tip, this);
+        }
+    }
+}
+
+void FieldEdit::resizeEvent(QResizeEvent* event) {
+    QLineEdit::resizeEvent(event);
+    updateToolTip();
+}
+
+void FieldEdit::changeEvent(QEvent* event) {
+    QLineEdit::changeEvent(event);
+    switch (event->type()) {
+        case QEvent::FontChange:
+        case QEvent::StyleChange:
+        case QEvent::ReadOnlyChange: updateToolTip(); break;
+        default: break;
+    }
+}
 
 QRect FieldEdit::textRect() const {
     QStyleOptionFrame panel;
@@ -377,6 +481,11 @@ void FieldEdit::mouseDoubleClickEvent(QMouseEvent* event) {
     const qsizetype end = finder.toNextBoundary();
     if (start >= 0 && end > start) setSelection(static_cast<int>(from + start), static_cast<int>(end - start));
     event->accept();
+}
+
+QString plainToolTip(const QString& text) {
+    return QStringLiteral("<p style=\"white-space:pre-wrap\">") + boxText(text).toHtmlEscaped() +
+           QStringLiteral("</p>");
 }
 
 QLineEdit* makeEdit(QWidget* parent, const QString& name, const QRect& box, const QString& text, bool readOnly,
