@@ -1,14 +1,17 @@
 // What makes the windows readable beyond their layout: the tooltips of fields too narrow
-// for their text, and the focus frame.
+// for their text, the focus frame, and pictures that keep their lines away from the
+// labels drawn over them.
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include <QApplication>
+#include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QTest>
 #include <QTextDocument>
 #include <QToolTip>
@@ -82,6 +85,8 @@ private slots:
     void tooltipsFollowTheText();
     void focusFrameShows_data();
     void focusFrameShows();
+    void noLabelSitsOnALine_data();
+    void noLabelSitsOnALine();
 };
 
 void LooksTest::cutTextsShowInTooltips_data() {
@@ -237,6 +242,83 @@ void LooksTest::focusFrameShows() {
         const QRect inside = QRect(QPoint(0, 0), on.size()).adjusted(3, 3, -3, -3);
         QCOMPARE(on.copy(inside), off.copy(inside));
     }
+}
+
+void LooksTest::noLabelSitsOnALine_data() {
+    QTest::addColumn<bool>("board");
+    QTest::addColumn<QString>("picture");
+    for (const char* name :
+         {"logo_N", "Image1", "logo2", "freccia", "Image4", "Logo_M", "Logo_OM", "logo_F", "Logo_ON"})
+        QTest::newRow(qPrintable(QStringLiteral("board ") + QLatin1String(name))) << true << name;
+    for (const char* name : {"Image4", "Image1"})
+        QTest::newRow(qPrintable(QStringLiteral("parameters ") + QLatin1String(name))) << false << name;
+}
+
+// A label drawn over a picture must sit on an even stretch of it: the window's background
+// or a smooth fill, not a stroke or the edge of a shape. The picture is drawn alone, over
+// the window's background; under each label no two neighbouring pixels may differ by more
+// than a smooth gradient does. The factory's count of pieces, a label that changes, is
+// checked with four digits, as many as a long game gives it.
+void LooksTest::noLabelSitsOnALine() {
+    QFETCH(bool, board);
+    QFETCH(QString, picture);
+    // Beyond this, two neighbouring pixels belong to different things; a gradient across a
+    // picture changes by a few units a pixel.
+    constexpr int kEdge = 40;
+    Program p;
+    p.fields().setText(BoardField::Ven_F, "8888");
+    QWidget& window = board ? static_cast<QWidget&>(p.board()) : p.parameters();
+    auto* box = window.findChild<PictureBox*>(picture);
+    QVERIFY(box);
+    const QRect drawn = box->pictureRect().toAlignedRect().translated(box->pos()) & box->geometry();
+    // The picture alone on the window's background: a label that runs past the picture's
+    // edge sits on that edge too.
+    QImage scene(window.size(), QImage::Format_RGB32);
+    scene.fill(window.palette().color(QPalette::Window));
+    {
+        QPainter painter(&scene);
+        painter.drawImage(box->pos(), box->grab().toImage());
+    }
+
+    QStringList crossed;
+    QImage marked = scene;
+    QPainter marker(&marked);
+    for (QLabel* label : window.findChildren<QLabel*>()) {
+        if (!label->geometry().intersects(drawn) || !label->isVisibleTo(&window)) continue;
+        const QRect r = label->geometry() & scene.rect();
+        int edges = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const QRgb here = scene.pixel(x, y);
+                const bool right = x < r.right() && channelDistance(here, scene.pixel(x + 1, y)) > kEdge;
+                const bool below = y < r.bottom() && channelDistance(here, scene.pixel(x, y + 1)) > kEdge;
+                if (!right && !below) continue;
+                ++edges;
+                marked.setPixel(x, y, qRgb(255, 0, 0));
+            }
+        }
+        if (edges == 0) continue;
+        marker.setPen(Qt::magenta);
+        marker.drawRect(r.adjusted(-1, -1, 0, 0));
+        const QRect g = label->geometry();
+        crossed << QStringLiteral("\"%1\" at %2,%3 (%4x%5): %6 pixels on a line")
+                       .arg(label->text())
+                       .arg(g.x())
+                       .arg(g.y())
+                       .arg(g.width())
+                       .arg(g.height())
+                       .arg(edges);
+    }
+    marker.end();
+    if (!crossed.isEmpty()) {
+        // The picture with the lines under labels in red, for whoever mends it.
+        marked = marked.copy(box->geometry().adjusted(-40, -20, 40, 20));
+        const QString file = QDir::current().absoluteFilePath(
+            QStringLiteral("labels-%1-%2.png").arg(board ? "board" : "parameters", picture));
+        marked.scaled(marked.size() * 3).save(file);
+        crossed << QStringLiteral("see %1").arg(file);
+    }
+    QVERIFY2(crossed.isEmpty(), qPrintable(crossed.join(QStringLiteral("; "))));
 }
 
 QTEST_MAIN(LooksTest)
