@@ -303,11 +303,7 @@ TMenuGEN::TMenuGEN() : QWidget(nullptr) {
 }
 
 void TMenuGEN::showCentred() {
-    // With its native window made, the frame's size is known wherever the window system
-    // tells it before the window is mapped.
-    create();
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - QRect(QPoint(0, 0), frameGeometry().size()).center());
+    centreOnWorkArea(*this);
     show();
 }
 

@@ -35,6 +35,10 @@ LineBox lineBox(const QFont& font);
 
 inline QColor rgb(unsigned hex) { return QColor(QRgb(hex)); }
 
+// The frame around the control that has the keyboard focus: a dark blue that stands out
+// against both windows' backgrounds and every field's colour.
+inline QColor focusColour() { return rgb(0x0B3D91); }
+
 // A field's name or text, held by the core as UTF-8.
 inline QString qstr(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));

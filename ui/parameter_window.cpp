@@ -236,11 +236,7 @@ void TDati::prepareShowing() {
     if (lastPosition_) {
         move(*lastPosition_);
     } else {
-        // With its native window made, the frame's size is known wherever the window
-        // system tells it before the window is mapped.
-        create();
-        const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
-        if (screen) move(screen->availableGeometry().center() - QRect(QPoint(0, 0), frameGeometry().size()).center());
+        centreOnWorkArea(*this);
     }
     QWidget* target = lastFocus_;
     if (!target || !target->isVisibleTo(this) || !target->isEnabled()) target = fields_[idx(ParamField::durata)];

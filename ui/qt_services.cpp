@@ -2,17 +2,17 @@
 
 #include <algorithm>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QEventLoop>
-#include <QGuiApplication>
 #include <QMessageBox>
-#include <QScreen>
 #include <QShowEvent>
 #include <QTextBoundaryFinder>
 
 #include "ui/board_window.hpp"
 #include "ui/look.hpp"
 #include "ui/parameter_window.hpp"
+#include "ui/widgets.hpp"
 
 namespace fornaval::ui {
 
@@ -27,8 +27,7 @@ protected:
     void showEvent(QShowEvent* event) override {
         QMessageBox::showEvent(event);  // fixes the box's size
         if (event->spontaneous()) return;
-        if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
-            move(s->availableGeometry().center() - QRect(QPoint(0, 0), frameGeometry().size()).center());
+        centreOnWorkArea(*this);
     }
 };
 
@@ -91,6 +90,7 @@ void showBox(QWidget* fallbackParent, const QString& title, QMessageBox::Icon ic
     box.setText(boxText(qstr(text)));
     box.setStandardButtons(QMessageBox::Ok);
     box.setDefaultButton(QMessageBox::Ok);
+    for (QAbstractButton* button : box.buttons()) showFocusFrame(button);
     box.exec();
 }
 

@@ -3,20 +3,29 @@
 #include <algorithm>
 #include <limits>
 
+#include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QCursor>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QSvgRenderer>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
+#include <QToolTip>
+#include <QWindow>
 
 #include "ui/look.hpp"
+#include "ui/qt_services.hpp"
 
 namespace fornaval::ui {
 
@@ -53,6 +62,9 @@ void TextLabel::fit() {
         width = std::max(width, metrics.boundingRect(text()).right() + 1);
     const int left = anchor_ == Anchor::Right ? edge_ - width : edge_;
     setGeometry(left, y(), width, height_);
+    const QWidget* window = parentWidget();
+    const QString tip = window && !window->rect().contains(geometry()) ? plainToolTip(text()) : QString();
+    if (tip != toolTip()) setToolTip(tip);
 }
 
 PictureBox::PictureBox(QWidget* parent, const QString& resource, const QRect& box, Fit fit)
@@ -97,12 +109,149 @@ void PictureBox::paintEvent(QPaintEvent*) {
     painter.drawPixmap(target.topLeft(), cache_);
 }
 
+namespace {
+
+// The style's own focus marks are faint; this one draws a clear frame on top of them and
+// otherwise leaves every measure and drawing to the style beneath.
+class FocusFrameStyle final : public QProxyStyle {
+public:
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        // The frame of a framed edit box; an edit box inside a drop-down list has none.
+        if (element == PE_FrameLineEdit && (option->state & State_HasFocus)) drawFrame(painter, option->rect);
+    }
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        if (element == CE_PushButton && (option->state & State_HasFocus)) drawFrame(painter, option->rect);
+    }
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        if (control == CC_ComboBox && (option->state & State_HasFocus)) drawFrame(painter, option->rect);
+    }
+
+private:
+    static void drawFrame(QPainter* painter, const QRect& r) {
+        constexpr int kWidth = 2;
+        if (r.width() <= 2 * kWidth || r.height() <= 2 * kWidth) return;
+        const QColor colour = focusColour();
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        painter->fillRect(QRect(r.left(), r.top(), r.width(), kWidth), colour);
+        painter->fillRect(QRect(r.left(), r.bottom() - kWidth + 1, r.width(), kWidth), colour);
+        painter->fillRect(QRect(r.left(), r.top() + kWidth, kWidth, r.height() - 2 * kWidth), colour);
+        painter->fillRect(QRect(r.right() - kWidth + 1, r.top() + kWidth, kWidth, r.height() - 2 * kWidth), colour);
+        painter->restore();
+    }
+};
+
+QStyle* focusFrameStyle() {
+    // One for the whole program, over a fresh copy of the application's own style; it goes
+    // with the application, after the last window.
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new FocusFrameStyle;
+        style->setParent(QCoreApplication::instance());
+    }
+    return style;
+}
+
+// The frame the window manager has put around a window; none where it has not framed it
+// (yet), or where there is no window manager.
+QMargins frameOf(const QWidget& window) {
+    const QWindow* handle = window.windowHandle();
+    return handle ? handle->frameMargins() : QMargins();
+}
+
+// The frame last seen around a window of the program.
+QMargins gLastFrame;
+
+// Moves the window's client area so that a frame of `frame` around it is centred on the
+// work area of its owner's screen.
+void placeCentred(QWidget& window, const QMargins& frame) {
+    const QWidget* owner = window.parentWidget() ? window.parentWidget()->window() : nullptr;
+    const QScreen* screen = owner ? owner->screen() : window.screen();
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    const QSize outer = window.size().grownBy(frame);
+    const QPoint client(area.x() + (area.width() - outer.width()) / 2 + frame.left(),
+                        area.y() + (area.height() - outer.height()) / 2 + frame.top());
+    if (client != window.geometry().topLeft()) window.setGeometry(QRect(client, window.size()));
+}
+
+// Watches a window placed by centreOnWorkArea until its frame is known, then centres it
+// once more with that frame. The window manager frames a window before it maps it, so the
+// frame is known by the window's first paint or activation; where neither brings one,
+// there is none to allow for.
+class FrameWatch final : public QObject {
+public:
+    explicit FrameWatch(QWidget& window) : QObject(&window), window_(window) { window.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != &window_) return false;
+        switch (event->type()) {
+            case QEvent::Hide: finish(); break;
+            case QEvent::Paint:
+            case QEvent::WindowActivate:
+            case QEvent::Move:
+            case QEvent::Resize: check(event->type()); break;
+            default: break;
+        }
+        return false;
+    }
+
+private:
+    void check(QEvent::Type type) {
+        if (!window_.isVisible()) return;
+        const QMargins frame = frameOf(window_);
+        if (!frame.isNull()) {
+            gLastFrame = frame;
+            // The user or the window manager may have made it fill the screen meanwhile.
+            if (window_.windowState() == Qt::WindowNoState) placeCentred(window_, frame);
+            finish();
+            return;
+        }
+        painted_ = painted_ || type == QEvent::Paint;
+        activated_ = activated_ || type == QEvent::WindowActivate;
+        if (painted_ && activated_) finish();
+    }
+
+    void finish() {
+        window_.removeEventFilter(this);
+        deleteLater();
+    }
+
+    QWidget& window_;
+    bool painted_ = false;
+    bool activated_ = false;
+};
+
+}  // namespace
+
+void showFocusFrame(QWidget* control) { control->setStyle(focusFrameStyle()); }
+
+void centreOnWorkArea(QWidget& window) {
+    // With its native window made, the frame's size is known wherever the window system
+    // tells it before the window is mapped.
+    (void)window.winId();
+    const QMargins known = frameOf(window);
+    placeCentred(window, known.isNull() ? gLastFrame : known);
+    if (known.isNull()) new FrameWatch(window);
+}
+
 KeyButton::KeyButton(QWidget* parent, const QString& caption, const QRect& box, const QFont& font)
     : QPushButton(caption, parent) {
     setFont(font);
     setGeometry(box);
     setAutoDefault(false);
     setFocusPolicy(Qt::StrongFocus);
+    showFocusFrame(this);
 }
 
 void KeyButton::keyPressEvent(QKeyEvent* event) {
@@ -164,7 +313,49 @@ struct FieldEdit::View {
     }
 };
 
-FieldEdit::FieldEdit(QWidget* parent) : QLineEdit(parent) {}
+FieldEdit::FieldEdit(QWidget* parent) : QLineEdit(parent) {
+    showFocusFrame(this);
+    // Inside a drop-down list the list draws the frame, and the focus with it.
+    if (auto* list = qobject_cast<QComboBox*>(parent)) showFocusFrame(list);
+    connect(this, &QLineEdit::textChanged, this, [this] { updateToolTip(); });
+}
+
+bool FieldEdit::textFits() const {
+    const QString t = text();
+    // No box is anywhere near wide enough for this many characters: no need to measure.
+    if (t.size() > kLongText) return false;
+    // QLineEdit's own test: the text's width and a pixel for the cursor.
+    return QFontMetrics(font()).horizontalAdvance(t) + 1 <= textRect().width();
+}
+
+void FieldEdit::updateToolTip() {
+    const QString tip = isReadOnly() && !textFits() ? plainToolTip(text()) : QString();
+    if (tip == toolTip()) return;
+    setToolTip(tip);
+    // A tooltip on the screen would go on showing the old text until the pointer moves.
+    if (QToolTip::isVisible() && underMouse()) {
+        if (tip.isEmpty()) {
+            QToolTip::hideText();
+        } else {
+            QToolTip::showText(QCursor::pos(), tip, this);
+        }
+    }
+}
+
+void FieldEdit::resizeEvent(QResizeEvent* event) {
+    QLineEdit::resizeEvent(event);
+    updateToolTip();
+}
+
+void FieldEdit::changeEvent(QEvent* event) {
+    QLineEdit::changeEvent(event);
+    switch (event->type()) {
+        case QEvent::FontChange:
+        case QEvent::StyleChange:
+        case QEvent::ReadOnlyChange: updateToolTip(); break;
+        default: break;
+    }
+}
 
 QRect FieldEdit::textRect() const {
     QStyleOptionFrame panel;
@@ -290,6 +481,11 @@ void FieldEdit::mouseDoubleClickEvent(QMouseEvent* event) {
     const qsizetype end = finder.toNextBoundary();
     if (start >= 0 && end > start) setSelection(static_cast<int>(from + start), static_cast<int>(end - start));
     event->accept();
+}
+
+QString plainToolTip(const QString& text) {
+    return QStringLiteral("<p style=\"white-space:pre-wrap\">") + boxText(text).toHtmlEscaped() +
+           QStringLiteral("</p>");
 }
 
 QLineEdit* makeEdit(QWidget* parent, const QString& name, const QRect& box, const QString& text, bool readOnly,

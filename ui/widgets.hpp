@@ -19,7 +19,9 @@ class QSvgRenderer;
 namespace fornaval::ui {
 
 // A label that sizes itself to its text, keeping either its left or its right edge in
-// place as the text changes. Text is always plain: a field can hold anything typed.
+// place as the text changes. Text is always plain: a field can hold anything typed. A text
+// that grows past the edge of the window (the factory's count in a game of huge orders)
+// shows whole in the label's tooltip.
 class TextLabel final : public QLabel {
 public:
     enum class Anchor { Left, Right };
@@ -64,6 +66,18 @@ private:
     QPixmap cache_;  // rendered at the device pixel ratio of the last paint
 };
 
+// Gives a button, an edit box or a drop-down list a focus frame that shows: a 2-pixel
+// border in the focus colour while the control has the keyboard focus, drawn over the
+// style's own faint one. Nothing is moved or resized: only the drawing changes.
+void showFocusFrame(QWidget* control);
+
+// Places a top-level window, before it is shown, so that its whole frame (title bar and
+// borders included) is centred on the work area of its owner's screen. Under X11 the
+// frame's size is known only once the window manager has framed the window: until then
+// the frame of the last window seen framed stands in for it, and the window is centred
+// again, once, as soon as its own frame is known.
+void centreOnWorkArea(QWidget& window);
+
 // A push button that passes every character typed on it while it has the focus to a
 // callback, then handles the key as a button does; Enter clicks it, as Space does.
 class KeyButton final : public QPushButton {
@@ -81,6 +95,9 @@ protected:
 // beyond kLongText characters this box paints itself instead, laying out only the
 // characters around the cursor, and maps mouse positions through that same stretch. The
 // text itself, its editing, undo and clipboard stay QLineEdit's own.
+//
+// A read-only box whose text is wider than the box shows the whole text in its tooltip,
+// kept up to date as the text changes; the tooltip is plain text, whatever the field holds.
 class FieldEdit final : public QLineEdit {
 public:
     static constexpr qsizetype kLongText = 2000;
@@ -88,9 +105,13 @@ public:
     explicit FieldEdit(QWidget* parent);
 
     bool paintsItself() const { return text().size() > kLongText; }
+    // Whether the whole text shows inside the box, as QLineEdit lays it out.
+    bool textFits() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -101,10 +122,16 @@ private:
     View view();
     QRect textRect() const;
     qsizetype positionAt(const QPoint& point);
+    void updateToolTip();
 
     qsizetype first_ = 0;  // the text position at the left edge of the box
     qsizetype dragAnchor_ = -1;
 };
+
+// A tooltip that shows `text` as it is, never as markup: Qt takes any tooltip that looks
+// like markup for rich text, so the text goes escaped into a paragraph that keeps its
+// blanks. A text of more than a few hundred characters is shortened in the middle.
+QString plainToolTip(const QString& text);
 
 // A single-line edit box with its text centred and no limit on the text's length.
 QLineEdit* makeEdit(QWidget* parent, const QString& name, const QRect& box, const QString& text, bool readOnly,
