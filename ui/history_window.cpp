@@ -214,8 +214,9 @@ void HistoryWindow::dayRecorded(const DayRecord& day) {
 
 void HistoryWindow::schedule() {
     if (tick_.isActive()) return;
-    const qint64 since = sinceRedraw_.isValid() ? sinceRedraw_.elapsed() : kRedrawInterval;
-    tick_.start(static_cast<int>(std::clamp<qint64>(kRedrawInterval - since, 0, kRedrawInterval)));
+    // The first day after a pause is drawn at once, the rest at most once an interval.
+    const qint64 since = sinceRedraw_.isValid() ? sinceRedraw_.elapsed() : interval_;
+    tick_.start(static_cast<int>(std::clamp<qint64>(interval_ - since, 0, interval_)));
 }
 
 void HistoryWindow::flush() {
@@ -233,14 +234,19 @@ void HistoryWindow::flush() {
 }
 
 void HistoryWindow::redrawCharts() {
-    // Charts in other tabs wait until their tab is shown.
+    // Charts wait until they are seen: those of other tabs, and all of them while the
+    // window is closed.
+    if (!isVisible()) return;
     const int current = tabs_->currentIndex();
-    for (int c = 0; c < ChartCount; ++c) {
-        const auto i = static_cast<std::size_t>(c);
-        if (!stale_[i] || tabOf(c) != current) continue;
-        charts_[i]->setDays(model_->days());
-        stale_[i] = false;
-    }
+    for (int c = 0; c < ChartCount; ++c)
+        if (tabOf(c) == current) bringUpToDate(c);
+}
+
+void HistoryWindow::bringUpToDate(int which) {
+    const auto i = static_cast<std::size_t>(which);
+    if (!stale_[i]) return;
+    charts_[i]->setDays(model_->days());
+    stale_[i] = false;
 }
 
 int HistoryWindow::tabOf(int which) const {
@@ -292,6 +298,8 @@ void HistoryWindow::saveChartPng(int which, const QString& path) {
     if (which < 0 || which >= ChartCount) fail("no such chart");
     // A chart of another tab has never been laid out at its size: show its tab first.
     if (isVisible() && tabs_->currentIndex() != tabOf(which)) tabs_->setCurrentIndex(tabOf(which));
+    flush();
+    bringUpToDate(which);
     writeWholeFile(path, pngBytes(charts_[static_cast<std::size_t>(which)]->image()));
 }
 

@@ -26,7 +26,7 @@ class HistoryWindow final : public QWidget, private GameObserver {
 public:
     // The charts, tab by tab.
     enum Chart { WarehouseStock, ShopStock, Shop1Sales, Shop2Sales, Shop3Sales, Money, ChartCount };
-    // The shortest time between two redraws, in milliseconds.
+    // The shortest time between two redraws, in milliseconds, unless set otherwise.
     static constexpr int kRedrawInterval = 250;
 
     HistoryWindow(GameContext& game, QWidget* owner);
@@ -47,9 +47,10 @@ public:
     int pendingDays() const { return static_cast<int>(pending_.size()); }
     // How many times the window has drawn what it heard of.
     int redraws() const { return redraws_; }
+    void setRedrawInterval(int ms) { interval_ = ms; }
 
-    // Writes a chart as a PNG image, as it is on the screen. Raises a fornaval::Error
-    // naming the file when it cannot be written.
+    // Writes a chart as a PNG image, as it is on the screen (its tab is brought to the
+    // front). Raises a fornaval::Error naming the file when it cannot be written.
     void saveChartPng(int which, const QString& path);
 
 protected:
@@ -61,6 +62,7 @@ private:
 
     void schedule();
     void redrawCharts();
+    void bringUpToDate(int which);
     void showDayCount();
     void placeBesideOwner();
     void askAndSave(int which);
@@ -78,6 +80,7 @@ private:
     QTimer tick_;
     QElapsedTimer sinceRedraw_;
     int redraws_ = 0;
+    int interval_ = kRedrawInterval;
     bool selecting_ = false;
     bool placed_ = false;
 };

@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include "core/error.hpp"
@@ -32,6 +33,7 @@ namespace {
 constexpr unsigned kSearchThreads = 2;
 // Changes closer together than this are worked out once.
 constexpr int kRefreshDelay = 300;
+constexpr int kTypingPause = 200;
 
 }  // namespace
 
@@ -49,8 +51,6 @@ ReportWindow::ReportWindow(GameContext& game, const GameInfo& info, QWidget* own
 
     page_ = new QTextBrowser;
     page_->setOpenLinks(false);
-    page_->document()->setDefaultFont(font());
-    page_->document()->setDocumentMargin(12);
 
     status_ = new QLabel;
     status_->setTextFormat(Qt::PlainText);
@@ -78,7 +78,14 @@ ReportWindow::ReportWindow(GameContext& game, const GameInfo& info, QWidget* own
     box->addWidget(status_);
     box->addLayout(buttons);
 
-    connect(student_, &QLineEdit::textChanged, this, [this] { rebuild(); });
+    // The figures take the name at once; the page shows it after a pause in the typing,
+    // since laying the whole page out again takes a while.
+    connect(student_, &QLineEdit::textChanged, this, [this](const QString& name) {
+        content_.student = name;
+        typed_.start(kTypingPause);
+    });
+    typed_.setSingleShot(true);
+    connect(&typed_, &QTimer::timeout, this, [this] { rebuild(); });
     later_.setSingleShot(true);
     connect(&later_, &QTimer::timeout, this, [this] { refreshShown(); });
     game_.addObserver(*this);
@@ -168,9 +175,16 @@ void ReportWindow::waitForSearch() {
 }
 
 void ReportWindow::rebuild() {
+    typed_.stop();
     content_ = reportContent(shown_, info_, comparison_, best_, search_ != nullptr, student_->text(), date_);
+    // Written apart and then handed over: a document that a widget shows is laid out
+    // again after every insertion, which takes a second for the whole report.
+    auto* document = new QTextDocument(page_);
+    document->setDefaultFont(page_->font());
+    document->setDocumentMargin(12);
+    writeReport(*document, content_);
     const int scrolled = page_->verticalScrollBar()->value();
-    writeReport(*page_->document(), content_);
+    page_->setDocument(document);  // deletes the one before, its child too
     page_->verticalScrollBar()->setValue(scrolled);
 }
 

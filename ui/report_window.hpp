@@ -77,6 +77,7 @@ private:
     bool dirty_ = true;
     bool placed_ = false;
     QTimer later_;  // one refresh for a burst of changes
+    QTimer typed_;  // one new page for a burst of keys
 
     GameLog shown_;  // the log as the figures were worked out from it
     PolicyComparison comparison_;

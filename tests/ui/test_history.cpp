@@ -136,7 +136,7 @@ void HistoryTest::aBurstOfDaysIsDrawnOnce() {
     HistoryWindow w(b.game, nullptr);
     w.show();
     QTRY_COMPARE(w.pendingDays(), 0);
-    const int before = w.redraws();
+    int before = w.redraws();
     playDays(b, 40);  // no event is handled meanwhile
     QCOMPARE(w.pendingDays(), 40);
     QCOMPARE(w.model().rowCount(), 0);
@@ -144,6 +144,30 @@ void HistoryTest::aBurstOfDaysIsDrawnOnce() {
     QCOMPARE(w.redraws(), before + 1);
     drawAll(w);
     QCOMPARE(mismatch(w, b.game.log()), QString());
+
+    // Also when the events are handled between the days, as in an automatic run: no
+    // redraw before the interval is over.
+    w.setRedrawInterval(60 * 60 * 1000);
+    w.flush();
+    before = w.redraws();
+    Handlers h(b.game);
+    for (int i = 0; i < 30; ++i) {
+        h.calcoloClick();
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(w.pendingDays(), 30);
+    QCOMPARE(w.redraws(), before);
+    w.flush();
+    QCOMPARE(w.model().rowCount(), 70);
+
+    // Closed, it keeps its table and leaves its charts alone until it is shown again.
+    w.setRedrawInterval(HistoryWindow::kRedrawInterval);
+    w.hide();
+    playDays(b, 5);
+    QTRY_COMPARE(w.model().rowCount(), 75);
+    QCOMPARE(w.chart(HistoryWindow::WarehouseStock)->line(0)->points().size(), 70);
+    w.show();
+    QCOMPARE(w.chart(HistoryWindow::WarehouseStock)->line(0)->points().size(), 75);
 }
 
 void HistoryTest::figuresOfTheTable() {
@@ -249,8 +273,8 @@ void HistoryTest::lostSalesAreMarked() {
     b.set({{BoardField::ordine_N3, "0"}});
     playDays(b, 15);
     HistoryWindow w(b.game, nullptr);
+    w.show();
     w.tabs()->setCurrentIndex(1);
-    w.flush();
     DayChart* c = w.chart(HistoryWindow::Shop3Sales);
     QList<QPointF> expected;
     for (const DayRecord& d : b.game.log().days())
