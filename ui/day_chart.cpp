@@ -29,8 +29,10 @@ QPen pen(const QColor& colour, qreal width, Qt::PenStyle style) {
 
 DayChart::DayChart(const QString& title, const QString& unit, std::vector<Line> lines, std::optional<Gap> gap,
                    QWidget* parent)
-    : QChartView(parent), specs_(std::move(lines)), gapSpec_(std::move(gap)) {
-    auto* chart = new QChart;
+    // Given its chart from the start: a view made without one makes a chart of its own,
+    // and one replaced later is only deleted by an event loop that may never come.
+    : QChartView(new QChart, parent), specs_(std::move(lines)), gapSpec_(std::move(gap)) {
+    QChart* chart = this->chart();
     chart->setTitle(title);
     QFont titleFont = chart->titleFont();
     titleFont.setBold(true);
@@ -43,7 +45,6 @@ DayChart::DayChart(const QString& title, const QString& unit, std::vector<Line> 
     chart->legend()->setAlignment(Qt::AlignBottom);
     // Each entry drawn as its series is: dashes and markers tell apart what colour may not.
     chart->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
-    setChart(chart);
     setRenderHint(QPainter::Antialiasing);
     setToolTip(
         QStringLiteral("Clic: sceglie il giorno più vicino. Clic sulla legenda: nasconde o mostra una serie. "

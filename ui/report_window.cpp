@@ -112,11 +112,13 @@ void ReportWindow::changed() {
 
 void ReportWindow::refresh() {
     later_.stop();
+    // The log and its comparison change together, or not at all.
+    GameLog log = game_.log();
+    PolicyComparison comparison = compareWithPolicy(log);
     ++generation_;
     best_.reset();
-    dirty_ = true;
-    shown_ = game_.log();
-    comparison_ = compareWithPolicy(shown_);
+    shown_ = std::move(log);
+    comparison_ = std::move(comparison);
     dirty_ = false;
     if (!shown_.empty() && !search_) startSearch();
     rebuild();

@@ -1,7 +1,8 @@
 // Not a test: measures an automatic run of every day with the board repainted after each
 // one, on whatever display it is started on (for example under Xvfb), and prints the time.
 // With "storico" the history window is open beside the board during the run, with
-// "pagella" the report window; the time then runs until both have caught up.
+// "pagella" the report window; the time then runs until both have caught up. Then it
+// measures how long each of them takes to open on the whole game.
 // usage: ui_autorun_timing [DAYS] [storico] [pagella]   (200 days by default)
 
 #include <cstdio>
@@ -89,5 +90,28 @@ int main(int argc, char** argv) {
                     charts.paints);
     if (report) std::printf("; Pagella open");
     std::printf("\n");
+
+    // Opening each window for the first time on the whole game, as a menu does.
+    if (history) {
+        timer.restart();
+        HistoryWindow late(p.game(), &p.board());
+        late.show();
+        if (!QTest::qWaitForWindowExposed(&late)) return 1;
+        QApplication::processEvents();
+        std::printf("Storico opened on %zu days in %.1f ms\n", p.game().log().days().size(),
+                    timer.nsecsElapsed() / 1e6);
+    }
+    if (report) {
+        timer.restart();
+        ReportWindow late(p.game(), scenario, &p.board());
+        late.show();
+        if (!QTest::qWaitForWindowExposed(&late)) return 1;
+        QApplication::processEvents();
+        const double shown = timer.nsecsElapsed() / 1e6;
+        late.waitForSearch();
+        QApplication::processEvents();
+        std::printf("Pagella opened on %zu days in %.1f ms, with the best settings found in %.1f ms\n",
+                    p.game().log().days().size(), shown, timer.nsecsElapsed() / 1e6);
+    }
     return 0;
 }

@@ -3,7 +3,8 @@
 # - start-up: the time from starting the program to both its windows painted
 #   (FORNAVAL_QUIT_WHEN_SHOWN=1), and its peak resident memory, over RUNS runs;
 # - an automatic run of 200 days with the board alone, with "Storico" open, and with
-#   "Storico" and "Pagella" open (ui_autorun_timing).
+#   "Storico" and "Pagella" open, then the time each takes to open on that game
+#   (ui_autorun_timing).
 # The machine's other work shows in the times: compare the medians of runs made together.
 #
 # The start-up is measured for each PROGRAM given (Fornaval itself, and
@@ -41,5 +42,5 @@ done
 
 for windows in "" storico "storico pagella"; do
     # shellcheck disable=SC2086
-    "$timing" 200 $windows 2>/dev/null | grep '^automatic run' || fail "ui_autorun_timing failed with: $windows"
+    "$timing" 200 $windows 2>/dev/null | grep -E '^(automatic run|Storico|Pagella)' || fail "ui_autorun_timing failed with: $windows"
 done
