@@ -3,17 +3,22 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
 #include <QLineSeries>
+#include <QMenu>
+#include <QMessageBox>
 #include <QScatterSeries>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QValueAxis>
 
 #include "board.hpp"
 #include "core/error.hpp"
+#include "modal_driver.hpp"
 #include "planning/handlers.hpp"
 #include "ui/day_chart.hpp"
 #include "ui/day_log_model.hpp"
@@ -89,6 +94,7 @@ private slots:
     void chartsAreSavedAsPng();
     void aFailedSaveNamesTheFileAndLeavesNothing_data();
     void aFailedSaveNamesTheFileAndLeavesNothing();
+    void savingThroughTheMenu();
 };
 
 void HistoryTest::followsTheGame() {
@@ -338,6 +344,51 @@ void HistoryTest::aFailedSaveNamesTheFileAndLeavesNothing() {
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("cartella")});
     QVERIFY(QDir(dir.filePath(QStringLiteral("cartella"))).isEmpty());
+}
+
+void HistoryTest::savingThroughTheMenu() {
+    DistinctBoard b;
+    playDays(b, 5);
+    HistoryWindow w(b.game, nullptr);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto* button = w.findChild<QToolButton*>();
+    QVERIFY(button && button->menu());
+    const QList<QAction*> charts = button->menu()->actions();
+    QCOMPARE(charts.size(), int(HistoryWindow::ChartCount));
+    QTemporaryDir dir;
+    const auto choose = [](const QString& path) {
+        return [path](QWidget* m) {
+            auto* dialog = qobject_cast<QFileDialog*>(m);
+            dialog->selectFile(path);
+            static_cast<QDialog*>(dialog)->accept();  // public in QDialog
+        };
+    };
+    const auto isFileDialog = [](QWidget* m) { return qobject_cast<QFileDialog*>(m) != nullptr; };
+
+    // The file dialog adds the suffix the name lacks.
+    ModalDriver saved;
+    saved.then("the file dialog", isFileDialog, choose(dir.filePath(QStringLiteral("costi"))));
+    QVERIFY2(saved.run([&] { charts[HistoryWindow::Money]->trigger(); }), saved.report());
+    QVERIFY(QImage(dir.filePath(QStringLiteral("costi.png"))).width() > 100);
+    QCOMPARE(w.tabs()->currentIndex(), 2);
+
+    // A failure is shown, naming the file, and the window goes on.
+    const QString missing = dir.filePath(QStringLiteral("manca/scorte.png"));
+    BoxSeen seen;
+    ModalDriver failed;
+    failed.then("the file dialog", isFileDialog, choose(missing))
+        .then("the box", ModalDriver::isMessageBox, [&](QWidget* m) {
+            auto* box = qobject_cast<QMessageBox*>(m);
+            seen = capture(box);
+            box->accept();
+        });
+    QVERIFY2(failed.run([&] { charts[HistoryWindow::WarehouseStock]->trigger(); }), failed.report());
+    QVERIFY2(seen.text.startsWith(QStringLiteral("Il grafico non è stato salvato.\n") + missing),
+             qPrintable(seen.text));
+    QCOMPARE(seen.textFormat, int(Qt::PlainText));
+    QCOMPARE(seen.title, QStringLiteral("Storico e grafici"));
+    QVERIFY(w.isVisible());
 }
 
 QTEST_MAIN(HistoryTest)

@@ -5,7 +5,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -15,6 +18,7 @@
 #include "board.hpp"
 #include "core/error.hpp"
 #include "files/csv.hpp"
+#include "modal_driver.hpp"
 #include "planning/handlers.hpp"
 #include "ui/figure_text.hpp"
 #include "ui/report_window.hpp"
@@ -142,6 +146,7 @@ private slots:
     void pdfIsWritten();
     void aFailedExportNamesTheFileAndLeavesNothing_data();
     void aFailedExportNamesTheFileAndLeavesNothing();
+    void exportingThroughTheButtons();
 };
 
 void ReportTest::figureTexts_data() {
@@ -433,6 +438,55 @@ void ReportTest::aFailedExportNamesTheFileAndLeavesNothing() {
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("cartella")});
     QVERIFY(QDir(dir.filePath(QStringLiteral("cartella"))).isEmpty());
+}
+
+void ReportTest::exportingThroughTheButtons() {
+    Board b;
+    playDays(b, 10);
+    const GameInfo none;
+    ReportWindow w(b.game, none, nullptr);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QPushButton *pdf = nullptr, *csv = nullptr;
+    for (QPushButton* button : w.findChildren<QPushButton*>()) {
+        if (button->text().startsWith(QStringLiteral("Esporta &PDF"))) pdf = button;
+        if (button->text().startsWith(QStringLiteral("Esporta &CSV"))) csv = button;
+    }
+    QVERIFY(pdf && csv);
+    QTemporaryDir dir;
+    const auto choose = [](const QString& path) {
+        return [path](QWidget* m) {
+            auto* dialog = qobject_cast<QFileDialog*>(m);
+            dialog->selectFile(path);
+            static_cast<QDialog*>(dialog)->accept();  // public in QDialog
+        };
+    };
+    const auto isFileDialog = [](QWidget* m) { return qobject_cast<QFileDialog*>(m) != nullptr; };
+
+    ModalDriver both;
+    both.then("the PDF's file dialog", isFileDialog, choose(dir.filePath(QStringLiteral("pagella"))));
+    QVERIFY2(both.run([&] { pdf->click(); }), both.report());
+    both.then("the CSV's file dialog", isFileDialog, choose(dir.filePath(QStringLiteral("tabella.csv"))));
+    QVERIFY2(both.run([&] { csv->click(); }), both.report());
+    QVERIFY(readAll(dir.filePath(QStringLiteral("pagella.pdf"))).starts_with("%PDF-"));
+    QCOMPARE(csvLine(parseCsv(readAll(dir.filePath(QStringLiteral("tabella.csv")))), "", "giorni_giocati").at(1),
+             std::string("10"));
+
+    // A failure is shown, naming the file, and the window goes on.
+    const QString missing = dir.filePath(QStringLiteral("manca/pagella.pdf"));
+    BoxSeen seen;
+    ModalDriver failed;
+    failed.then("the file dialog", isFileDialog, choose(missing))
+        .then("the box", ModalDriver::isMessageBox, [&](QWidget* m) {
+            auto* box = qobject_cast<QMessageBox*>(m);
+            seen = capture(box);
+            box->accept();
+        });
+    QVERIFY2(failed.run([&] { pdf->click(); }), failed.report());
+    QVERIFY2(seen.text.startsWith(QStringLiteral("La pagella non è stata esportata.\n") + missing),
+             qPrintable(seen.text));
+    QCOMPARE(seen.textFormat, int(Qt::PlainText));
+    QVERIFY(w.isVisible());
 }
 
 QTEST_MAIN(ReportTest)
