@@ -5,10 +5,11 @@
 # tools that build and check the Debian package.
 set -euo pipefail
 
+# Debian's qt6-charts-dev needs the CMake files of Qt OpenGL without depending on them.
 packages=(
   build-essential cmake pkg-config
   libgtest-dev libbenchmark-dev libcli11-dev
-  qt6-base-dev qt6-svg-dev qt6-base-dev-tools
+  qt6-base-dev qt6-svg-dev qt6-charts-dev libqt6opengl6-dev qt6-base-dev-tools
   fonts-wine
   xvfb xauth openbox xdotool x11-utils imagemagick
 )

@@ -1,16 +1,250 @@
 #include "ui/report_window.hpp"
 
+#include <algorithm>
+
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+#include "core/error.hpp"
+#include "ui/export_file.hpp"
+#include "ui/look.hpp"
+
 namespace fornaval::ui {
 
+struct ReportWindow::Search {
+    std::uint64_t id = 0;
+    std::uint64_t generation = 0;
+    std::thread thread;
+    BestPolicyOutcome outcome;  // written by the thread before it posts its end
+};
+
+namespace {
+
+// The settings are tried two at a time: the machine keeps a core for the windows.
+constexpr unsigned kSearchThreads = 2;
+// Changes closer together than this are worked out once.
+constexpr int kRefreshDelay = 300;
+constexpr int kTypingPause = 200;
+
+}  // namespace
+
 ReportWindow::ReportWindow(GameContext& game, const GameInfo& info, QWidget* owner)
-    : QWidget(owner, Qt::Window), game_(game), info_(info) {
+    : QWidget(owner, Qt::Window), game_(game), info_(info), date_(QDate::currentDate()) {
     setWindowTitle(QStringLiteral("Pagella"));
+    resize(820, 800);
+
+    student_ = new QLineEdit;
+    student_->setObjectName(QStringLiteral("studente"));
+    student_->setPlaceholderText(QStringLiteral("nome e cognome, per la pagella"));
+    student_->setMaxLength(120);
+    auto* nameLabel = new QLabel(QStringLiteral("&Studente:"));
+    nameLabel->setBuddy(student_);
+
+    page_ = new QTextBrowser;
+    page_->setOpenLinks(false);
+
+    status_ = new QLabel;
+    status_->setTextFormat(Qt::PlainText);
+    status_->setWordWrap(true);
+    status_->hide();
+
+    auto* pdf = new QPushButton(QStringLiteral("Esporta &PDF\u2026"));
+    auto* csv = new QPushButton(QStringLiteral("Esporta &CSV\u2026"));
+    auto* close = new QPushButton(QStringLiteral("C&hiudi"));
+    connect(pdf, &QPushButton::clicked, this, [this] { exportAsked(true); });
+    connect(csv, &QPushButton::clicked, this, [this] { exportAsked(false); });
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(nameLabel);
+    top->addWidget(student_, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(pdf);
+    buttons->addWidget(csv);
+    buttons->addStretch(1);
+    buttons->addWidget(close);
+    auto* box = new QVBoxLayout(this);
+    box->addLayout(top);
+    box->addWidget(page_, 1);
+    box->addWidget(status_);
+    box->addLayout(buttons);
+
+    // The figures take the name at once; the page shows it after a pause in the typing,
+    // since laying the whole page out again takes a while.
+    connect(student_, &QLineEdit::textChanged, this, [this](const QString& name) {
+        content_.student = name;
+        typed_.start(kTypingPause);
+    });
+    typed_.setSingleShot(true);
+    connect(&typed_, &QTimer::timeout, this, [this] { rebuild(); });
+    later_.setSingleShot(true);
+    connect(&later_, &QTimer::timeout, this, [this] { refreshShown(); });
+    game_.addObserver(*this);
+    rebuild();
 }
 
-ReportWindow::~ReportWindow() = default;
+ReportWindow::~ReportWindow() {
+    game_.removeObserver(*this);
+    if (search_) search_->thread.join();
+}
 
-void ReportWindow::exportPdf(const QString&) {}
+void ReportWindow::setDate(const QDate& date) {
+    date_ = date;
+    rebuild();
+}
 
-void ReportWindow::exportCsv(const QString&) {}
+void ReportWindow::newGame(const GameLog&) { changed(); }
+void ReportWindow::dayRecorded(const DayRecord&) { changed(); }
+
+void ReportWindow::changed() {
+    dirty_ = true;
+    if (isVisible()) later_.start(kRefreshDelay);
+}
+
+void ReportWindow::refresh() {
+    later_.stop();
+    // The log and its comparison change together, or not at all.
+    GameLog log = game_.log();
+    PolicyComparison comparison = compareWithPolicy(log);
+    ++generation_;
+    best_.reset();
+    shown_ = std::move(log);
+    comparison_ = std::move(comparison);
+    dirty_ = false;
+    if (!shown_.empty() && !search_) startSearch();
+    rebuild();
+}
+
+void ReportWindow::refreshShown() {
+    try {
+        refresh();
+        status_->hide();
+    } catch (const Error& e) {
+        status_->setText(QStringLiteral("Le cifre della partita non si possono calcolare: ") + qstr(e.message()));
+        status_->show();
+    }
+}
+
+void ReportWindow::startSearch() {
+    static std::uint64_t ids = 0;
+    auto s = std::make_unique<Search>();
+    s->id = ++ids;
+    s->generation = generation_;
+    Search* search = s.get();
+    const std::uint64_t id = s->id;
+    s->thread = std::thread([this, search, id, log = shown_] {
+        BestPolicyOutcome& out = search->outcome;
+        try {
+            out.best = bestPolicyOnSameDemand(log, defaultPolicyGrid(), kSearchThreads);
+            if (out.best.found) out.indicators = indicators(policyOnSameDemand(log, &out.best.settings).days);
+        } catch (const Error& e) {
+            out.failure = e.message();
+        } catch (const std::exception& e) {
+            out.failure = e.what();
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, id] {
+                if (search_ && search_->id == id) searchEnded();
+            },
+            Qt::QueuedConnection);
+    });
+    search_ = std::move(s);
+}
+
+void ReportWindow::searchEnded() {
+    search_->thread.join();
+    const std::unique_ptr<Search> done = std::move(search_);
+    if (done->generation == generation_) {
+        best_ = done->outcome;
+    } else if (!shown_.empty()) {
+        startSearch();  // the game has changed meanwhile
+    }
+    rebuild();
+}
+
+void ReportWindow::waitForSearch() {
+    while (search_) searchEnded();
+}
+
+void ReportWindow::rebuild() {
+    typed_.stop();
+    content_ = reportContent(shown_, info_, comparison_, best_, search_ != nullptr, student_->text(), date_);
+    // Written apart and then handed over: a document that a widget shows is laid out
+    // again after every insertion, which takes a second for the whole report.
+    auto* document = new QTextDocument(page_);
+    document->setDefaultFont(page_->font());
+    document->setDocumentMargin(12);
+    writeReport(*document, content_);
+    const int scrolled = page_->verticalScrollBar()->value();
+    page_->setDocument(document);  // deletes the one before, its child too
+    page_->verticalScrollBar()->setValue(scrolled);
+}
+
+void ReportWindow::showEvent(QShowEvent* event) {
+    if (!placed_) {
+        placed_ = true;
+        placeOverOwner();
+    }
+    QWidget::showEvent(event);
+    if (dirty_) refreshShown();
+}
+
+void ReportWindow::placeOverOwner() {
+    QWidget* owner = parentWidget();
+    if (!owner || !owner->isVisible()) return;
+    const QRect screen = owner->screen()->availableGeometry();
+    // Room for the window manager's frame, which is not known before the first show.
+    const QSize size(std::min(width(), screen.width() - 16), std::min(height(), screen.height() - 48));
+    resize(size);
+    QRect r(QPoint(), size);
+    r.moveCenter(owner->frameGeometry().center());
+    move(std::clamp(r.left(), screen.left(), screen.right() + 1 - size.width()),
+         std::clamp(r.top(), screen.top(), screen.bottom() + 1 - size.height()));
+}
+
+void ReportWindow::exportPdf(const QString& path) {
+    if (dirty_) refresh();
+    waitForSearch();
+    writeWholeFile(path, reportPdf(content_));
+}
+
+void ReportWindow::exportCsv(const QString& path) {
+    if (dirty_) refresh();
+    waitForSearch();
+    const std::string text = reportCsv(content_);
+    writeWholeFile(path, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+void ReportWindow::exportAsked(bool pdf) {
+    QFileDialog dialog(this,
+                       pdf ? QStringLiteral("Esporta la pagella in PDF") : QStringLiteral("Esporta la pagella in CSV"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(pdf ? QStringLiteral("Documenti PDF (*.pdf)") : QStringLiteral("Tabelle CSV (*.csv)"));
+    dialog.setDefaultSuffix(pdf ? QStringLiteral("pdf") : QStringLiteral("csv"));
+    dialog.selectFile(pdf ? QStringLiteral("pagella.pdf") : QStringLiteral("pagella.csv"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    try {
+        if (pdf)
+            exportPdf(dialog.selectedFiles().constFirst());
+        else
+            exportCsv(dialog.selectedFiles().constFirst());
+    } catch (const Error& e) {
+        QMessageBox box(QMessageBox::Warning, windowTitle(),
+                        QStringLiteral("La pagella non è stata esportata.\n") + qstr(e.message()), QMessageBox::Ok,
+                        this);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+    }
+}
 
 }  // namespace fornaval::ui

@@ -1,27 +1,90 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <thread>
+
+#include <QDate>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
 #include "core/context.hpp"
 #include "ui/game_info.hpp"
+#include "ui/report_content.hpp"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTextBrowser;
 
 namespace fornaval::ui {
 
 // "Pagella": the end-of-game report, beside the planning policy played on the same
-// demand; printable to PDF and exportable as CSV.
-class ReportWindow final : public QWidget {
+// demand; printable to PDF and exportable as CSV. Its figures come from the game log;
+// they are worked out again when the window is shown and when the game changes while
+// it is open. The best settings of the policy are searched for on a thread of their
+// own, so that the window stays responsive meanwhile.
+class ReportWindow final : public QWidget, private GameObserver {
 public:
+    // The scenario is read again at every refresh, so it must outlive the window.
     ReportWindow(GameContext& game, const GameInfo& info, QWidget* owner);
+    ReportWindow(GameContext& game, const GameInfo&& info, QWidget* owner) = delete;
     ~ReportWindow() override;
 
-    // Each raises a fornaval::Error naming the file when it cannot be written.
+    // Each raises a fornaval::Error naming the file when it cannot be written. Both
+    // bring the figures up to date first, and wait for a search under way.
     void exportPdf(const QString& path);
     void exportCsv(const QString& path);
 
+    // Works the figures out again from the log now, and starts the search for the best
+    // settings. Raises a fornaval::Error when the figures overflow.
+    void refresh();
+    const ReportContent& content() const { return content_; }
+    QLineEdit* studentName() const { return student_; }
+    QTextBrowser* page() const { return page_; }
+    // The date on the report: today unless set.
+    void setDate(const QDate& date);
+
+    bool searching() const { return search_ != nullptr; }
+    // Blocks until the search under way, if any, has ended and its result is shown.
+    void waitForSearch();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    struct Search;
+
+    void newGame(const GameLog& log) override;
+    void dayRecorded(const DayRecord& day) override;
+    void changed();
+    void refreshShown();
+    void startSearch();
+    void searchEnded();
+    void rebuild();
+    void exportAsked(bool pdf);
+    void placeOverOwner();
+
     GameContext& game_;
     const GameInfo& info_;
+    QLineEdit* student_;
+    QTextBrowser* page_;
+    QLabel* status_;
+    QDate date_;
+    bool dirty_ = true;
+    bool placed_ = false;
+    QTimer later_;  // one refresh for a burst of changes
+    QTimer typed_;  // one new page for a burst of keys
+
+    GameLog shown_;  // the log as the figures were worked out from it
+    PolicyComparison comparison_;
+    std::optional<BestPolicyOutcome> best_;
+    std::uint64_t generation_ = 0;  // counts the refreshes: a search of an older one is stale
+    std::unique_ptr<Search> search_;
+    ReportContent content_;
 };
 
 }  // namespace fornaval::ui

@@ -1,0 +1,493 @@
+// "Pagella": its figures against the core's, the comparison with the planning policy and
+// why it may be missing, and the PDF and CSV files.
+
+#include <functional>
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+
+#include "analysis/indicators.hpp"
+#include "analysis/policy.hpp"
+#include "board.hpp"
+#include "core/error.hpp"
+#include "files/csv.hpp"
+#include "modal_driver.hpp"
+#include "planning/handlers.hpp"
+#include "ui/figure_text.hpp"
+#include "ui/report_window.hpp"
+
+using namespace fornaval;
+using namespace fornaval::test;
+using namespace fornaval::ui;
+
+namespace {
+
+// A game in which every shop does differently: a figure taken from the wrong shop shows.
+void playDistinctGame(Board& b, int days) {
+    Handlers h(b.game);
+    for (int day = 1; day <= days; ++day) {
+        if (day % 9 == 1) b.set({{BoardField::ordine_N1, "12"}});
+        if (day % 13 == 2) b.set({{BoardField::ordine_N2, "7"}});
+        if (day == 20) b.set({{BoardField::ordine_M, "150"}});
+        h.calcoloClick();
+    }
+}
+
+void playDays(Board& b, int days) {
+    Handlers h(b.game);
+    for (int i = 0; i < days; ++i) h.calcoloClick();
+}
+
+// The fields of a CSV text in the dialect "it", line by line.
+std::vector<std::vector<std::string>> parseCsv(const std::string& text) {
+    std::vector<std::vector<std::string>> lines(1);
+    std::string field;
+    bool quoted = false, any = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+                field += '"';
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ';') {
+            lines.back().push_back(field);
+            field.clear();
+        } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            lines.back().push_back(field);
+            field.clear();
+            lines.emplace_back();
+            ++i;
+        } else {
+            field += c;
+        }
+        any = true;
+    }
+    if (any && lines.back().empty()) lines.pop_back();
+    return lines;
+}
+
+std::string readAll(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return std::string();
+    return f.readAll().toStdString();
+}
+
+// The CSV line whose first field is key, after the line whose first field is `after`.
+std::vector<std::string> csvLine(const std::vector<std::vector<std::string>>& lines, const std::string& after,
+                                 const std::string& key) {
+    bool in = after.empty();
+    for (const auto& l : lines) {
+        if (!l.empty() && l[0] == after) in = true;
+        if (in && !l.empty() && l[0] == key) return l;
+    }
+    return {};
+}
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+std::string money(Money m) { return moneyText(m, ','); }
+std::string number(double x) { return csvNumber(x, CsvDialect::it); }
+
+// What each row of the figures means, stated apart from the report's own table.
+struct Expected {
+    const char* key;
+    bool shopsOnly;
+    std::function<std::string(const NodeIndicators&)> exact;
+};
+
+const std::vector<Expected>& expectedRows() {
+    static const std::vector<Expected> rows = {
+        {"domanda", true, [](const NodeIndicators& n) { return std::to_string(n.demand); }},
+        {"venduto", true, [](const NodeIndicators& n) { return std::to_string(n.sold); }},
+        {"perso", true, [](const NodeIndicators& n) { return std::to_string(n.lost); }},
+        {"livello_servizio", true, [](const NodeIndicators& n) { return number(100.0 * n.fillRate); }},
+        {"giorni_con_vendite_perse", true, [](const NodeIndicators& n) { return std::to_string(n.stockoutDays); }},
+        {"margine_perso", true, [](const NodeIndicators& n) { return money(n.lostMargin); }},
+        {"scorta_media", false, [](const NodeIndicators& n) { return number(n.averageStock); }},
+        {"ordini", false, [](const NodeIndicators& n) { return std::to_string(n.orders); }},
+        {"ricavi", true, [](const NodeIndicators& n) { return money(n.revenue); }},
+        {"costo_acquisto", true, [](const NodeIndicators& n) { return money(n.purchase); }},
+        {"costo_ordini", false, [](const NodeIndicators& n) { return money(n.orderCost); }},
+        {"costo_mantenimento", false, [](const NodeIndicators& n) { return money(n.holding); }},
+        {"profitto", false, [](const NodeIndicators& n) { return money(n.profit); }},
+    };
+    return rows;
+}
+
+}  // namespace
+
+class ReportTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void figureTexts_data();
+    void figureTexts();
+    void figuresAreTheCores();
+    void comparisonUnavailable_data();
+    void comparisonUnavailable();
+    void headerAndParameters();
+    void typedTextStaysText_data();
+    void typedTextStaysText();
+    void followsTheGame();
+    void pdfIsWritten();
+    void aFailedExportNamesTheFileAndLeavesNothing_data();
+    void aFailedExportNamesTheFileAndLeavesNothing();
+    void exportingThroughTheButtons();
+};
+
+void ReportTest::figureTexts_data() {
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("zero euro") << euroText(0) << "0,00";
+    QTest::newRow("grouping and rounding up") << euroText(12345678) << "1.234,57";
+    QTest::newRow("a trailing zero") << euroText(12345000) << "1.234,50";
+    QTest::newRow("half a cent away from zero") << euroText(-50) << "-0,01";
+    QTest::newRow("under half a cent: no minus") << euroText(-49) << "0,00";
+    QTest::newRow("largest amount") << euroText(INT64_MAX) << "922.337.203.685.477,58";
+    QTest::newRow("smallest amount") << euroText(INT64_MIN) << "-922.337.203.685.477,58";
+    QTest::newRow("pieces") << piecesText(-1234567) << "-1.234.567";
+    QTest::newRow("few pieces") << piecesText(999) << "999";
+    QTest::newRow("decimal") << decimalText(97.26, 1) << "97,3";
+    QTest::newRow("no minus zero") << decimalText(-0.04, 1) << "0,0";
+    QTest::newRow("not a number") << decimalText(std::nan(""), 1) << "\u2014";
+}
+
+void ReportTest::figureTexts() {
+    QFETCH(QString, shown);
+    QFETCH(QString, expected);
+    QCOMPARE(shown, expected);
+}
+
+void ReportTest::figuresAreTheCores() {
+    DistinctBoard b;
+    playDistinctGame(b, 80);
+    const GameLog& log = b.game.log();
+    const Indicators ind = indicators(log);
+    // The fixture is worth something only if the shops differ.
+    QVERIFY(ind.node(Node::N1).profit != ind.node(Node::N2).profit);
+    QVERIFY(ind.node(Node::N2).lost != ind.node(Node::N3).lost || ind.node(Node::N2).sold != ind.node(Node::N3).sold);
+
+    const GameInfo scenario{"Inverno in montagna", "INV-3"};
+    ReportWindow w(b.game, scenario, nullptr);
+    w.refresh();
+    w.waitForSearch();
+    const ReportContent& r = w.content();
+    QCOMPARE(r.days, 80);
+
+    QCOMPARE(r.figures.columns, (QStringList{"Magazzino", "Negozio 1", "Negozio 2", "Negozio 3", "Totale"}));
+    QCOMPARE(r.figures.rows.size(), expectedRows().size());
+    const QString page = w.page()->toPlainText();
+    for (const Expected& e : expectedRows()) {
+        const ReportTable::Row* row = r.figures.row(e.key);
+        QVERIFY2(row, e.key);
+        QCOMPARE(row->figures.size(), std::size_t(5));
+        for (Node n : kNodes) {
+            const std::string want = e.shopsOnly && !info(n).isShop ? std::string() : e.exact(ind.node(n));
+            QVERIFY2(row->figures[idx(n)].exact == want, qPrintable(QStringLiteral("%1 %2: %3, not %4")
+                                                                        .arg(e.key, q(std::string(info(n).label)),
+                                                                             q(row->figures[idx(n)].exact), q(want))));
+        }
+        QVERIFY2(row->figures[4].exact == e.exact(ind.total), e.key);
+        for (const ReportFigure& f : row->figures) QVERIFY2(page.contains(f.shown), qPrintable(f.shown));
+    }
+    // Money is shown to the cent.
+    QCOMPARE(r.figures.row("profitto")->figures[idx(Node::N2)].shown, euroText(ind.node(Node::N2).profit));
+
+    // Beside the player: the policy on the same demand, and the best settings of the grid.
+    const PolicyComparison c = compareWithPolicy(log);
+    const BestPolicy best = bestPolicyOnSameDemand(log, defaultPolicyGrid(), 1);
+    QVERIFY(c.failure.empty() && c.share && best.found);
+    QCOMPARE(r.comparison.columns, (QStringList{"Tu", "Politica di pianificazione", "Migliore impostazione"}));
+    const ReportTable::Row* profit = r.comparison.row("profitto");
+    QVERIFY(profit);
+    QCOMPARE(q(profit->figures[0].exact), q(money(ind.total.profit)));
+    QCOMPARE(q(profit->figures[1].exact), q(money(c.policy.total.profit)));
+    QCOMPARE(q(profit->figures[2].exact), q(money(best.profit)));
+    QCOMPARE(q(r.comparison.row("perso")->figures[1].exact), q(std::to_string(c.policy.total.lost)));
+    QCOMPARE(r.share, c.share);
+    QVERIFY2(r.verdict.contains(decimalText(*c.share, 1) + QStringLiteral("%")), qPrintable(r.verdict));
+    QVERIFY2(r.bestNote.contains(
+                 QStringLiteral("scorta di sicurezza %1, riduzione %2, moltiplicatore %3")
+                     .arg(q(best.settings.safetyStock), q(best.settings.reduction), q(best.settings.multiplier))),
+             qPrintable(r.bestNote));
+    QVERIFY(page.contains(r.verdict));
+
+    // The CSV holds the same figures, exactly.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pagella.csv"));
+    w.exportCsv(path);
+    const auto lines = parseCsv(readAll(path));
+    for (const Expected& e : expectedRows()) {
+        const std::vector<std::string> line = csvLine(lines, "indicatore", e.key);
+        QCOMPARE(line.size(), std::size_t(6));
+        QVERIFY2(line[1 + idx(Node::N3)] == e.exact(ind.node(Node::N3)), e.key);
+        QVERIFY2(line[5] == e.exact(ind.total), e.key);
+    }
+    QCOMPARE(csvLine(lines, "confronto", "profitto"),
+             (std::vector<std::string>{"profitto", money(ind.total.profit), money(c.policy.total.profit),
+                                       money(best.profit)}));
+    QCOMPARE(csvLine(lines, "", "profitto_percentuale_della_politica"),
+             (std::vector<std::string>{"profitto_percentuale_della_politica", number(*c.share)}));
+    QCOMPARE(csvLine(lines, "", "scenario"), (std::vector<std::string>{"scenario", "Inverno in montagna"}));
+    QCOMPARE(csvLine(lines, "", "codice_scenario"), (std::vector<std::string>{"codice_scenario", "INV-3"}));
+}
+
+void ReportTest::comparisonUnavailable_data() {
+    QTest::addColumn<int>("days");
+    QTest::addColumn<QString>("averageOrders");  // Qm_M and Qm_N
+    QTest::addColumn<QString>("price");          // R_pezzo
+    QTest::addColumn<QString>("why");
+    QTest::newRow("nothing played") << 0 << "218"
+                                    << "100"
+                                    << "non è stato giocato nessun giorno";
+    // Closed without confirming: the policy has no average orders and fails on day 1.
+    QTest::newRow("the policy fails") << 5 << "####"
+                                      << "100"
+                                      << "si è fermata prima del tuo ultimo giorno (giorno ";
+    // Every piece sold loses money: so does the policy, and a share of a loss says nothing.
+    QTest::newRow("the policy loses money") << 40 << "218"
+                                            << "1"
+                                            << "non ha realizzato un profitto positivo";
+}
+
+void ReportTest::comparisonUnavailable() {
+    QFETCH(int, days);
+    QFETCH(QString, averageOrders);
+    QFETCH(QString, price);
+    QFETCH(QString, why);
+    Board b;
+    b.fields.setText(BoardField::Qm_M, averageOrders.toStdString());
+    b.fields.setText(BoardField::Qm_N, averageOrders.toStdString());
+    b.fields.setText(ParamField::R_pezzo, price.toStdString());
+    playDays(b, days);
+    const GameInfo none;
+    ReportWindow w(b.game, none, nullptr);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pagella.csv"));
+    w.exportCsv(path);
+    const ReportContent& r = w.content();
+    QVERIFY2(r.verdict.startsWith(QStringLiteral("Confronto non disponibile")), qPrintable(r.verdict));
+    QVERIFY2(r.verdict.contains(why), qPrintable(r.verdict));
+    QCOMPARE(r.share, std::nullopt);
+    const auto lines = parseCsv(readAll(path));
+    QCOMPARE(csvLine(lines, "", "profitto_percentuale_della_politica"),
+             (std::vector<std::string>{"profitto_percentuale_della_politica", ""}));
+    QCOMPARE(q(csvLine(lines, "", "esito_confronto").at(1)), r.verdict);
+    if (days > 0 && price == QStringLiteral("1")) {
+        QVERIFY(compareWithPolicy(b.game.log()).policy.total.profit <= 0);
+    }
+}
+
+void ReportTest::headerAndParameters() {
+    Board b;
+    playDays(b, 5);
+    b.fields.setText(ParamField::venditemax, "7");
+    playDays(b, 3);
+    const GameInfo none;
+    ReportWindow w(b.game, none, nullptr);
+    w.setDate(QDate(2026, 12, 15));
+    QTest::keyClicks(w.studentName(), "Anna Rossi");
+    w.refresh();
+    const ReportContent& r = w.content();
+    QCOMPARE(r.scenarioTitle, QStringLiteral("nessuno"));
+    QCOMPARE(r.scenarioCode, QStringLiteral("nessuno"));
+    QCOMPARE(r.student, QStringLiteral("Anna Rossi"));
+    // The parameters as the game started, and a word that they changed.
+    QCOMPARE(r.parameters.size(), kParamCount);
+    QCOMPARE(r.parameters[idx(ParamField::venditemax)].name, std::string("venditemax"));
+    QCOMPARE(r.parameters[idx(ParamField::venditemax)].text, QStringLiteral("4"));
+    QCOMPARE(r.parameters[idx(ParamField::R_pezzo)].text, QStringLiteral("100"));
+    QVERIFY(r.parametersNote.contains(QStringLiteral("cambiati")));
+    const QString page = w.page()->toPlainText();
+    for (const char* text : {"Pagella di Fornaval", "Anna Rossi", "15 dicembre 2026", "nessuno",
+                             "Domanda massima di un negozio in un giorno (pezzi)", "Parametri della partita"})
+        QVERIFY2(page.contains(QString::fromUtf8(text)), text);
+    w.waitForSearch();
+}
+
+void ReportTest::typedTextStaysText_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("inCsv");
+    QTest::newRow("markup") << "<b>Anna</b> &amp;"
+                            << "<b>Anna</b> &amp;";
+    QTest::newRow("a formula") << "=HYPERLINK(\"x\")"
+                               << "'=HYPERLINK(\"x\")";
+    QTest::newRow("a formula after a sign") << "+1+CMD()"
+                                            << "'+1+CMD()";
+    QTest::newRow("at sign") << "@SOMMA(A1)"
+                             << "'@SOMMA(A1)";
+    QTest::newRow("a negative number") << "-12,5"
+                                       << "-12,5";
+    QTest::newRow("separators and quotes") << "a;b\"c"
+                                           << "a;b\"c";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+void ReportTest::typedTextStaysText() {
+    QFETCH(QString, typed);
+    QFETCH(QString, inCsv);
+    Board b;
+    playDays(b, 2);
+    const GameInfo scenario{typed.toStdString(), ""};  // the window keeps a reference
+    ReportWindow w(b.game, scenario, nullptr);
+    w.studentName()->setText(typed);
+    QTemporaryDir dir;
+    w.exportCsv(dir.filePath(QStringLiteral("p.csv")));
+    // Shown as typed, never read as markup.
+    if (!typed.isEmpty()) QVERIFY(w.page()->toPlainText().contains(typed));
+    const auto lines = parseCsv(readAll(dir.filePath(QStringLiteral("p.csv"))));
+    QCOMPARE(q(csvLine(lines, "", "studente").at(1)), inCsv);
+    QCOMPARE(q(csvLine(lines, "", "scenario").at(1)), typed.isEmpty() ? QStringLiteral("nessuno") : inCsv);
+}
+
+void ReportTest::followsTheGame() {
+    Board b;
+    playDays(b, 4);
+    const GameInfo none;
+    ReportWindow w(b.game, none, nullptr);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.content().days, 4);
+    playDays(b, 2);
+    QTRY_COMPARE(w.content().days, 6);
+    QCOMPARE(w.content().figures.row("profitto")->figures[4].exact, money(b.game.log().days().back().profit));
+    b.game.startNewGame();
+    QTRY_COMPARE(w.content().days, 0);
+
+    // Closed, it does no work; shown again, it is up to date.
+    w.hide();
+    playDays(b, 3);
+    QTest::qWait(400);
+    QCOMPARE(w.content().days, 0);
+    w.show();
+    QCOMPARE(w.content().days, 3);
+    // An export is up to date even without showing the window.
+    w.hide();
+    playDays(b, 2);
+    QTemporaryDir dir;
+    w.exportCsv(dir.filePath(QStringLiteral("p.csv")));
+    QCOMPARE(csvLine(parseCsv(readAll(dir.filePath(QStringLiteral("p.csv")))), "", "giorni_giocati").at(1),
+             std::string("5"));
+}
+
+void ReportTest::pdfIsWritten() {
+    DistinctBoard b;
+    playDistinctGame(b, 30);
+    const GameInfo scenario{"Scenario di prova", "P-1"};
+    ReportWindow w(b.game, scenario, nullptr);
+    w.studentName()->setText(QStringLiteral("Luca Bianchi"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pagella è.pdf"));
+    w.exportPdf(path);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray pdf = f.readAll();
+    QVERIFY(pdf.startsWith("%PDF-"));
+    QVERIFY2(pdf.size() > 10000, qPrintable(QString::number(pdf.size())));
+    QVERIFY(pdf.trimmed().endsWith("%%EOF"));
+    QVERIFY(pdf.contains("/MediaBox [0 0 595"));  // A4: 595 x 842 points
+    // Nothing but the file itself in its folder.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("pagella è.pdf")});
+}
+
+void ReportTest::aFailedExportNamesTheFileAndLeavesNothing_data() {
+    QTest::addColumn<bool>("pdf");
+    QTest::addColumn<QString>("target");
+    QTest::newRow("PDF, missing folder") << true << QStringLiteral("manca/pagella.pdf");
+    QTest::newRow("PDF, a folder in the way") << true << QStringLiteral("cartella");
+    QTest::newRow("CSV, missing folder") << false << QStringLiteral("manca/pagella.csv");
+    QTest::newRow("CSV, a folder in the way") << false << QStringLiteral("cartella");
+}
+
+void ReportTest::aFailedExportNamesTheFileAndLeavesNothing() {
+    QFETCH(bool, pdf);
+    QFETCH(QString, target);
+    Board b;
+    playDays(b, 3);
+    const GameInfo none;
+    ReportWindow w(b.game, none, nullptr);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("cartella")));
+    const QString path = dir.filePath(target);
+    QString message;
+    try {
+        if (pdf)
+            w.exportPdf(path);
+        else
+            w.exportCsv(path);
+    } catch (const Error& e) {
+        message = q(e.message());
+    }
+    QVERIFY2(message.startsWith(path + QStringLiteral(": cannot write")), qPrintable(message));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("cartella")});
+    QVERIFY(QDir(dir.filePath(QStringLiteral("cartella"))).isEmpty());
+}
+
+void ReportTest::exportingThroughTheButtons() {
+    Board b;
+    playDays(b, 10);
+    const GameInfo none;
+    ReportWindow w(b.game, none, nullptr);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QPushButton *pdf = nullptr, *csv = nullptr;
+    for (QPushButton* button : w.findChildren<QPushButton*>()) {
+        if (button->text().startsWith(QStringLiteral("Esporta &PDF"))) pdf = button;
+        if (button->text().startsWith(QStringLiteral("Esporta &CSV"))) csv = button;
+    }
+    QVERIFY(pdf && csv);
+    QTemporaryDir dir;
+    const auto choose = [](const QString& path) {
+        return [path](QWidget* m) {
+            auto* dialog = qobject_cast<QFileDialog*>(m);
+            dialog->selectFile(path);
+            static_cast<QDialog*>(dialog)->accept();  // public in QDialog
+        };
+    };
+    const auto isFileDialog = [](QWidget* m) { return qobject_cast<QFileDialog*>(m) != nullptr; };
+
+    ModalDriver both;
+    both.then("the PDF's file dialog", isFileDialog, choose(dir.filePath(QStringLiteral("pagella"))));
+    QVERIFY2(both.run([&] { pdf->click(); }), both.report());
+    both.then("the CSV's file dialog", isFileDialog, choose(dir.filePath(QStringLiteral("tabella.csv"))));
+    QVERIFY2(both.run([&] { csv->click(); }), both.report());
+    QVERIFY(readAll(dir.filePath(QStringLiteral("pagella.pdf"))).starts_with("%PDF-"));
+    QCOMPARE(csvLine(parseCsv(readAll(dir.filePath(QStringLiteral("tabella.csv")))), "", "giorni_giocati").at(1),
+             std::string("10"));
+
+    // A failure is shown, naming the file, and the window goes on.
+    const QString missing = dir.filePath(QStringLiteral("manca/pagella.pdf"));
+    BoxSeen seen;
+    ModalDriver failed;
+    failed.then("the file dialog", isFileDialog, choose(missing))
+        .then("the box", ModalDriver::isMessageBox, [&](QWidget* m) {
+            auto* box = qobject_cast<QMessageBox*>(m);
+            seen = capture(box);
+            box->accept();
+        });
+    QVERIFY2(failed.run([&] { pdf->click(); }), failed.report());
+    QVERIFY2(seen.text.startsWith(QStringLiteral("La pagella non è stata esportata.\n") + missing),
+             qPrintable(seen.text));
+    QCOMPARE(seen.textFormat, int(Qt::PlainText));
+    QVERIFY(w.isVisible());
+}
+
+QTEST_MAIN(ReportTest)
+#include "test_report.moc"
