@@ -181,9 +181,7 @@ Program::Program(const QString& title) {
     QObject::connect(dati_, &TDati::opened, board_.get(), [this] { updateMenu(); });
     QObject::connect(dati_, &TDati::closed, board_.get(), [this] {
         updateMenu();
-        // The figures of the explanation follow the parameters.
-        if (suggestion_ && suggestion_->isVisible())
-            suggestion_->setHtml(suggestionHtml(*fields_, game_->decimalMark()));
+        refreshSuggestion();
     });
 }
 
@@ -282,6 +280,7 @@ bool Program::openGame(const QString& path) {
     recorder_ = std::make_unique<Recorder>(*game_, std::move(lines));
     info_ = GameInfo{saved.header.scenarioTitle, saved.header.scenarioCode};
     dirty_ = false;
+    refreshSuggestion();
     // The game was saved with the parameter window up: it comes back up, in its mode.
     if (session->parametersShown()) services_->showParameters();
     return true;
@@ -356,6 +355,11 @@ void Program::showSuggestion() {
     }
     suggestion_->setHtml(suggestionHtml(*fields_, game_->decimalMark()));
     suggestion_->present();
+}
+
+void Program::refreshSuggestion() {
+    // The figures of the explanation follow the parameters and the board.
+    if (suggestion_ && suggestion_->isVisible()) suggestion_->setHtml(suggestionHtml(*fields_, game_->decimalMark()));
 }
 
 void Program::showAbout() {

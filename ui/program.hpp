@@ -104,6 +104,7 @@ private:
     QString choose(FileRole role);
     ReportWindow& reportWindow();
     void updateMenu();
+    void refreshSuggestion();
 
     std::unique_ptr<TMenuGEN> board_;
     TDati* dati_;  // owned by the board

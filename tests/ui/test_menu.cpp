@@ -263,6 +263,8 @@ private slots:
     void unsavedGameIsAskedAbout_data();
     void unsavedGameIsAskedAbout();
     void nothingToAskAbout();
+    void openedWithTheParameterWindowUp();
+    void aGameThatCannotBeSaved();
     void scenarioRecordsAScriptThatReplays();
     void exports();
     void closingTheBoardDuringARun_data();
@@ -717,6 +719,72 @@ void MenuTest::nothingToAskAbout() {
     QCOMPARE(q(p.fields().text(BoardField::giorno)), QStringLiteral("1"));
     QVERIFY(!p.unsaved());
     QVERIFY(newGameAsksNothing());
+    // "Esci" closes the board, which ends the program.
+    ModalCatcher none;
+    p.board().menu().esci->trigger();
+    QVERIFY(!p.board().isVisible());
+    QCOMPARE(none.seen, QStringList());
+}
+
+// A game saved while the parameter window was up (a script can end there) opens with the
+// window up again, in its mode; closing it is written down after the file's lines.
+void MenuTest::openedWithTheParameterWindowUp() {
+    const QString path = dir_.filePath(QStringLiteral("viewing.fvl"));
+    writeText(path,
+              "# Fornaval partita\n# formato: 1\nseed 3\nclick conferma\nclick calcolo\nclick VediDati\n"
+              "type Dati.R_pezzo 90\n");
+    Program p;
+    QByteArray why;
+    QVERIFY2(start(
+                 p, [](TDati& d) { d.close(); }, &why),
+             why);
+    bool viewMode = false;
+    QString price;
+    ModalDriver driver;
+    driver.then("the parameter window of the opened game", ModalDriver::isParameters, [&](QWidget* w) {
+        auto* dati = static_cast<TDati*>(w);
+        viewMode = !dati->conferma()->isVisible();
+        price = dati->field(ParamField::R_pezzo)->text();
+        w->close();
+    });
+    bool opened = false;
+    QVERIFY2(driver.run([&] { opened = p.openGame(path); }), driver.report());
+    QVERIFY(opened);
+    QVERIFY(viewMode);
+    QCOMPARE(price, QStringLiteral("90"));
+    QCOMPARE(q(p.fields().text(BoardField::giorno)), QStringLiteral("1"));
+    const std::vector<std::string> lines = p.recorder().lines();
+    QCOMPARE(q(lines.back()), QStringLiteral("click close"));
+    QCOMPARE(q(lines[lines.size() - 2]), QStringLiteral("type Dati.R_pezzo 90"));
+}
+
+// A text that a saved game cannot hold (a line break, put there by a paste from elsewhere)
+// is said in the error box, and no file is written.
+void MenuTest::aGameThatCannotBeSaved() {
+    Program p;
+    QByteArray why;
+    QVERIFY2(start(
+                 p,
+                 [&](TDati& d) {
+                     p.fields().setText(ParamField::R_pezzo, "1\n2");
+                     click(d.conferma());
+                 },
+                 &why),
+             why);
+    if (p.fields().text(ParamField::R_pezzo) != "1\n2") QSKIP("the edit box does not keep a line break");
+    BoxSeen seen;
+    ModalDriver driver;
+    driver.then("the error box", ModalDriver::isMessageBox, [&](QWidget* w) {
+        seen = capture(qobject_cast<QMessageBox*>(w));
+        click(qobject_cast<QMessageBox*>(w)->button(QMessageBox::Ok));
+    });
+    const QString path = dir_.filePath(QStringLiteral("broken.fvl"));
+    bool saved = true;
+    QVERIFY2(driver.run([&] { saved = p.saveGame(path); }), driver.report());
+    QVERIFY(!saved);
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(seen.text, QStringLiteral("La partita non si pu\u00F2 salvare.\n"
+                                       "Dati.R_pezzo holds a line break, which a saved game cannot keep."));
 }
 
 // "Apri scenario" starts a new game with the scenario's parameters and seed word typed in
