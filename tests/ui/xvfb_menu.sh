@@ -3,7 +3,8 @@
 # user would: each menu opened by its mnemonic, the guide (F1), the explanation of the
 # suggestion and the program's information opened and closed, the history (F2) and the
 # report (F3) windows opened, a game saved through the file dialog (Ctrl+S) and the
-# program closed with Ctrl+Q, asking about the game played after the save. Screenshots go
+# program closed with Ctrl+Q, asking about the game played after the save, with the guide
+# still open. Screenshots go
 # to the output folder for review.
 #
 # usage: xvfb_menu.sh PATH/TO/Fornaval OUTPUT_FOLDER
@@ -74,7 +75,10 @@ grep -qx "click calcolo" "$saved" || fail "the saved game does not hold the day 
 
 # Saved: Ctrl+Q would end the program at once. One more day, and it asks first. The
 # mouse presses "Giorno successivo" (204, 345, 166 x 47 on the board, below the menu bar
-# of about 20 pixels).
+# of about 20 pixels). The guide left open does not keep the program alive.
+xdotool windowactivate --sync "$board" 2>/dev/null
+xdotool key F1
+[ -n "$(find_window "Guida di Fornaval")" ] || fail "F1 did not open the guide again"
 xdotool windowactivate --sync "$board" 2>/dev/null
 xdotool mousemove --window "$board" 287 390 click 1
 sleep 0.3
