@@ -268,6 +268,38 @@ TEST(SavedGame, BadFilesAreRefusedWithTheirLine) {
     }
 }
 
+// A durata typed into a file keeps an automatic run going for as many turns as it says;
+// given a limit, the replay refuses such a file at the run's line instead of playing on
+// for hours (the fault this pins: opening one froze the windows).
+TEST(SavedGame, AutomaticRunsLongerThanTheLimitAreRefused) {
+    const std::string file =
+        "# Fornaval partita\n# formato: 1\nseed 1\ntype Dati.durata 2500\nkey conferma P\nclick conferma\n"
+        "key calcolo A\nclick calcolo\n";
+    struct Case {
+        const char* name;
+        std::optional<std::uint64_t> limit;
+        const char* error;  // empty: it replays
+    };
+    const Case cases[] = {
+        {"no limit", std::nullopt, ""},
+        {"a limit it keeps", 2500, ""},
+        {"a limit one turn short", 2499, "g.fvl: line 7: its automatic runs play more than 2499 days in all"},
+        {"a small limit", 10, "g.fvl: line 7: its automatic runs play more than 10 days in all"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QuietOutput quiet;
+        const SavedGame g = parseSavedGame(file, "g.fvl");
+        if (*c.error) {
+            EXPECT_TRUE(errorOf([&] { replay(g, "g.fvl", quiet, c.limit); }).starts_with(c.error));
+            continue;
+        }
+        const auto s = replay(g, "g.fvl", quiet, c.limit);
+        EXPECT_EQ(s->fields().text(BoardField::giorno), "200");
+        EXPECT_EQ(s->game().log().days().size(), 200u);
+    }
+}
+
 TEST(Scenario, BadFilesAreRefusedWithTheirLine) {
     const std::string head = "# Fornaval scenario\n# formato: 1\n# titolo: prova\n";
     const BadFile cases[] = {

@@ -1,5 +1,6 @@
 #include "ui/program.hpp"
 
+#include <cstdint>
 #include <vector>
 
 #include <QAbstractButton>
@@ -88,6 +89,12 @@ private:
 };
 
 namespace {
+
+// The turns of automatic runs a saved game may make when it is opened. A game of the
+// program plays at most 200 days, and every turn past the last day shows a box the player
+// has to close; a file asking for more was not played here, and would keep the windows
+// waiting (a million turns take a tenth of a second).
+constexpr std::uint64_t kMaxReplayTurns = 1'000'000;
 
 // A path as the file functions take it: in the file system's own encoding.
 std::string localPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
@@ -265,7 +272,7 @@ bool Program::openGame(const QString& path) {
     if (!attempt(*services_, "La partita non si pu\u00F2 aprire.", [&] {
             const std::string name = shownPath(path);
             saved = parseSavedGame(readFile(localPath(path)), name);
-            session = replay(saved, name, quiet);
+            session = replay(saved, name, quiet, kMaxReplayTurns);
         }))
         return false;
     if (!askToSave()) return false;

@@ -117,6 +117,13 @@ close_boxes
 # a file dialog of the menu), and the question about an unsaved game is answered "Non
 # salvare".
 for round in $(seq 8); do
+    # A random click may have iconified the windows (the parameter window's title bar has
+    # an iconify button under openbox): bring them back first.
+    for name in "$board_title" "$dati_title"; do
+        for w in $(xdotool search --pid "$program_pid" --name "^$name\$" 2>/dev/null); do
+            xprop -id "$w" WM_STATE 2>/dev/null | grep -q Iconic && xdotool windowactivate --sync "$w" 2>/dev/null
+        done
+    done
     xdotool search --onlyvisible --name "^$board_title\$" windowactivate --sync key alt+F4 2>/dev/null
     wait_exit 2 && break
     for w in $(xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null); do
@@ -133,7 +140,13 @@ for round in $(seq 8); do
     done
     wait_exit 2 && break
 done
-kill -0 "$program_pid" 2>/dev/null && { wait_exit 20 || monkey_fail "closing the board did not end the program"; }
+windows_up() {
+    local w
+    for w in $(xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null); do
+        printf '"%s" ' "$(xdotool getwindowname "$w" 2>/dev/null)"
+    done
+}
+kill -0 "$program_pid" 2>/dev/null && { wait_exit 20 || monkey_fail "closing the board did not end the program; windows up: $(windows_up)"; }
 sanitizer_check
 [ "$program_status" -eq 0 ] || monkey_fail "the program ended with status $program_status"
 echo "ok: $events events, seed $seed"

@@ -572,6 +572,10 @@ void MenuTest::badFileLeavesTheBoard_data() {
                                     << head + "seed 1\nclick conferma\nclick calcolo\nclick calcolo\nclick conferma\n"
                                     << "line 7: does not replay";
     QTest::newRow("a directory") << "." << QByteArray() << "";
+    // Without a limit this run would play two thousand million turns.
+    QTest::newRow("an endless automatic run")
+        << "e.fvl" << head + "seed 1\ntype Dati.durata 2000000000\nkey conferma P\nclick conferma\nkey calcolo A\n"
+        << "line 7: its automatic runs play more than 1000000 days";
 }
 
 // A file that does not open shows one error box naming the file (and the line), and the
