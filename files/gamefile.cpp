@@ -200,14 +200,19 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Session> replay(const SavedGame& game, const std::string& name, SessionOutput& out) {
+std::unique_ptr<Session> replay(const SavedGame& game, const std::string& name, SessionOutput& out,
+                                std::optional<std::uint64_t> maxTurns) {
     auto owned = std::make_unique<WatchedClock>();
     WatchedClock& clock = *owned;
     auto session = std::make_unique<Session>(out, std::move(owned));
+    if (maxTurns) session->limitTurns(*maxTurns);
     clock.read = false;  // the start-up reseed, which the seed line replaces
     for (const auto& [number, line] : game.lines) {
         if (line.kind == ScriptLine::Kind::Dump) continue;
         if (!session->run(line)) bad(name, number, "does not replay: refused: " + escaped(session->lastRefusal()));
+        if (session->turnsRunOut())
+            bad(name, number,
+                "its automatic runs play more than " + std::to_string(*maxTurns) + " days in all; it is not opened");
         if (clock.read)
             bad(name, number, "reseeds from the clock with no clock line before it, so it cannot be replayed exactly");
     }

@@ -58,8 +58,11 @@ std::string utcNow();
 
 // Plays a saved game on a new session and hands the session over. A line the session
 // refuses, or a reseed from the clock with no clock line to reproduce it, means the file
-// does not replay: an Error naming the file and the line.
-std::unique_ptr<Session> replay(const SavedGame& game, const std::string& name, SessionOutput& out);
+// does not replay: an Error naming the file and the line. With maxTurns, so does a file
+// whose automatic runs would play more turns than that in all (a run is as long as the
+// durata typed, and a typed durata can keep one going for hours).
+std::unique_ptr<Session> replay(const SavedGame& game, const std::string& name, SessionOutput& out,
+                                std::optional<std::uint64_t> maxTurns = std::nullopt);
 
 // Applies a scenario to a session whose parameter window is shown: its parameters are
 // typed in, and its seed word set unless keepSeed.

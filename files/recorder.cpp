@@ -63,6 +63,11 @@ void Recorder::expandRuns() {
 
 std::vector<std::string> Recorder::lines() const {
     std::vector<std::string> all = lines_;
+    // Asked for between the days of an automatic run (the windows let a save through
+    // there), a run still going is written out as far as it has come: its own line
+    // would play all its days again.
+    for (auto f = frames_.rbegin(); f != frames_.rend(); ++f)
+        if (f->run && f->written) all.erase(all.begin() + static_cast<std::ptrdiff_t>(f->position));
     std::array<std::string, kEditable> last = last_;
     std::string problem = problem_;
     writeChanges(all, last, problem);

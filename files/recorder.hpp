@@ -27,10 +27,11 @@ public:
     Recorder(const Recorder&) = delete;
     Recorder& operator=(const Recorder&) = delete;
 
-    // The script so far, with what has been typed since the last action. Raises an Error
-    // when a text typed during the game cannot be written as a line.
+    // The script so far, with what has been typed since the last action; an automatic run
+    // still going is written out day by day as far as it has come. Raises an Error when a
+    // text typed during the game cannot be written as a line.
     std::vector<std::string> lines() const;
-    // A seed line played by a script (a test facility, not a user action).
+    // A seed word set outside the actions: a script's seed line, or a scenario's seed.
     void seedSet(std::uint32_t word);
 
     void actionStarted(UserAction action, char32_t key) override;

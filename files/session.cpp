@@ -1,5 +1,7 @@
 #include "files/session.hpp"
 
+#include <optional>
+
 #include "files/recorder.hpp"
 
 namespace fornaval {
@@ -14,8 +16,21 @@ public:
     void showError(std::string_view text) override { say("error: ", text); }
     void showParameters() override { shown_ = true; }
     void closeParameters() override { shown_ = false; }
-    bool processEvents() override { return true; }
+    bool processEvents() override {
+        if (!limit_) return true;
+        if (turns_ >= *limit_) {
+            runOut_ = true;
+            return false;
+        }
+        ++turns_;
+        return true;
+    }
     bool shown() const { return shown_; }
+    void limitTurns(std::uint64_t turns) {
+        limit_ = turns;
+        turns_ = 0;
+    }
+    bool runOut() const { return runOut_; }
 
 private:
     void say(std::string_view what, std::string_view text) {
@@ -25,6 +40,9 @@ private:
     }
     SessionOutput& out_;
     bool shown_ = false;
+    std::optional<std::uint64_t> limit_;
+    std::uint64_t turns_ = 0;
+    bool runOut_ = false;
 };
 
 Session::Session(SessionOutput& out, std::unique_ptr<Clock> clock)
@@ -42,6 +60,10 @@ void Session::record(Recorder* recorder) {
 }
 
 Session::~Session() = default;
+
+void Session::limitTurns(std::uint64_t turns) { services_->limitTurns(turns); }
+
+bool Session::turnsRunOut() const { return services_->runOut(); }
 
 bool Session::parametersShown() const { return services_->shown(); }
 

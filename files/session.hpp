@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,6 +44,11 @@ public:
 
     // Writes down every action, and every seed line, from now on.
     void record(Recorder* recorder);
+    // From now on, an automatic run ends (as when the program is ending) once the session
+    // has played this many turns of automatic runs in all; turnsRunOut() tells it happened.
+    // For replaying files from elsewhere, whose runs could otherwise go on for hours.
+    void limitTurns(std::uint64_t turns);
+    bool turnsRunOut() const;
 
     GameContext& game() { return game_; }
     Fields& fields() { return fields_; }

@@ -164,6 +164,66 @@ TEST(SavedGame, AnAutomaticRunIsOneLineUnlessItMustBeWrittenOut) {
     EXPECT_EQ(lines[14], "click calcolo");
 }
 
+// The windows let a save through between two days of an automatic run. What is saved
+// then must replay to the board of that moment; the run's own line would replay every
+// day of the run instead (the fault this pins).
+TEST(SavedGame, SavedBetweenTheDaysOfARunItReplaysToThatDay) {
+    struct Case {
+        const char* name;
+        int savedAfter;       // turns
+        bool clickBetween;    // a "Giorno successivo" pressed during the run, before the save
+        const char* selling;  // TipoVendite
+    };
+    const Case cases[] = {
+        {"first day", 1, false, "fisse"},
+        {"half way", 7, false, "fisse"},
+        {"a day pressed in between", 7, true, "fisse"},
+        {"reseeding every day", 5, false, "casuali"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryFields fields;
+        RecordingServices services;
+        GameContext game(fields, services, std::make_unique<CountingClock>(3));
+        Handlers handlers(game);
+        game.setSeed(11);
+        Recorder recorder(game);
+        handlers.setObserver(&recorder);
+        handlers.FormActivate();
+        fields.setText(ParamField::durata, "20");
+        fields.setText(ParamField::TipoVendite, c.selling);
+        handlers.confermaKeyPress(U'P');
+        handlers.confermaClick();
+
+        int turns = 0;
+        std::vector<std::string> saved;
+        std::string board;
+        services.onEvents = [&] {
+            ++turns;
+            if (c.clickBetween && turns == 3) handlers.calcoloClick();
+            if (turns != c.savedAfter) return;
+            saved = recorder.lines();
+            for (std::size_t i = 0; i < kBoardCount; ++i) board += fields.text(static_cast<BoardField>(i)) + "\n";
+        };
+        handlers.calcoloKeyPress(U'A');
+        ASSERT_EQ(fields.text(BoardField::giorno), c.clickBetween ? "21" : "20");
+
+        QuietOutput quiet;
+        const std::string text = savedGameText({"", "", "2026-01-01T00:00:00Z"}, saved);
+        std::unique_ptr<Session> again;
+        try {
+            again = replay(parseSavedGame(text, "run"), "run", quiet);
+        } catch (const Error& e) {
+            FAIL() << e.message() << "\n" << text;
+        }
+        std::string replayed;
+        for (std::size_t i = 0; i < kBoardCount; ++i)
+            replayed += again->fields().text(static_cast<BoardField>(i)) + "\n";
+        EXPECT_EQ(replayed, board) << text;
+        EXPECT_EQ(again->game().log().days().size(), static_cast<std::size_t>(c.savedAfter + (c.clickBetween ? 1 : 0)));
+    }
+}
+
 TEST(SavedGame, ATextWithALineBreakCannotBeSaved) {
     QuietOutput quiet;
     Session s(quiet);
@@ -205,6 +265,38 @@ TEST(SavedGame, BadFilesAreRefusedWithTheirLine) {
             errorOf([&] { replay(parseSavedGame(c.text, "partita.fvl"), "partita.fvl", quiet); });
         EXPECT_TRUE(message.starts_with("partita.fvl: ")) << message;
         EXPECT_NE(message.find(c.message), std::string::npos) << message;
+    }
+}
+
+// A durata typed into a file keeps an automatic run going for as many turns as it says;
+// given a limit, the replay refuses such a file at the run's line instead of playing on
+// for hours (the fault this pins: opening one froze the windows).
+TEST(SavedGame, AutomaticRunsLongerThanTheLimitAreRefused) {
+    const std::string file =
+        "# Fornaval partita\n# formato: 1\nseed 1\ntype Dati.durata 2500\nkey conferma P\nclick conferma\n"
+        "key calcolo A\nclick calcolo\n";
+    struct Case {
+        const char* name;
+        std::optional<std::uint64_t> limit;
+        const char* error;  // empty: it replays
+    };
+    const Case cases[] = {
+        {"no limit", std::nullopt, ""},
+        {"a limit it keeps", 2500, ""},
+        {"a limit one turn short", 2499, "g.fvl: line 7: its automatic runs play more than 2499 days in all"},
+        {"a small limit", 10, "g.fvl: line 7: its automatic runs play more than 10 days in all"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QuietOutput quiet;
+        const SavedGame g = parseSavedGame(file, "g.fvl");
+        if (*c.error) {
+            EXPECT_TRUE(errorOf([&] { replay(g, "g.fvl", quiet, c.limit); }).starts_with(c.error));
+            continue;
+        }
+        const auto s = replay(g, "g.fvl", quiet, c.limit);
+        EXPECT_EQ(s->fields().text(BoardField::giorno), "200");
+        EXPECT_EQ(s->game().log().days().size(), 200u);
     }
 }
 

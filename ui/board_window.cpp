@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <vector>
 
+#include <QCloseEvent>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPalette>
 #include <QProgressBar>
 #include <QScreen>
@@ -220,43 +223,61 @@ QLineEdit* createEdit(QWidget* parent, const EditLayout& e) {
 
 }  // namespace
 
-TMenuGEN::TMenuGEN() : QWidget(nullptr) {
+namespace {
+
+// The board's area: it asks for the layout's size, and an enlarged window gives it more
+// background to the right and below; a shrunken one cuts it off.
+class BoardArea final : public QWidget {
+public:
+    using QWidget::QWidget;
+    QSize sizeHint() const override { return {964, 462}; }
+    QSize minimumSizeHint() const override { return {0, 0}; }
+};
+
+}  // namespace
+
+TMenuGEN::TMenuGEN() : QMainWindow(nullptr) {
     setObjectName(QStringLiteral("MenuGEN"));
     setWindowTitle(QStringLiteral("Simulazione Fornaval - realizzato da ing. Orvelli"));
-    setFont(tahoma(8));
-    QPalette p = palette();
+    // The menu bar keeps the desktop's menu font; the board has its own.
+    menuBar()->setObjectName(QStringLiteral("menu"));
+    client_ = new BoardArea(this);
+    client_->setObjectName(QStringLiteral("board"));
+    client_->setFont(tahoma(8));
+    QPalette p = client_->palette();
     p.setColor(QPalette::Window, rgb(0xD5FF95));
-    setPalette(p);
-    setAutoFillBackground(true);
-    resize(964, 462);
+    client_->setPalette(p);
+    client_->setAutoFillBackground(true);
+    setCentralWidget(client_);
+    QWidget* const area = client_;
 
     // Siblings stack in the order they are created, so the controls come in layers:
     // pictures, labels, trucks, the emblem, then everything that takes input. Within the
     // last layer creation follows the tab order, which gives the focus chain for free.
     for (const PictureLayout& s : kPictures) {
         auto* picture =
-            new PictureBox(this, QString::fromLatin1(s.resource), QRect(s.left, s.top, s.width, s.height), s.fit);
+            new PictureBox(area, QString::fromLatin1(s.resource), QRect(s.left, s.top, s.width, s.height), s.fit);
         picture->setObjectName(QString::fromLatin1(s.name));
     }
     for (const LabelLayout& s : kLabels) {
-        auto* label = new TextLabel(this, QString::fromUtf8(s.caption), s.left, s.top, tahoma(s.points, s.style));
+        auto* label = new TextLabel(area, QString::fromUtf8(s.caption), s.left, s.top, tahoma(s.points, s.style));
         if (s.colour != 0) label->setColour(rgb(s.colour));
     }
     for (const ValueLabelLayout& s : kValueLabels) {
         const auto& field = info(s.field);
-        auto* label = new TextLabel(this, qstr(field.initial), s.edge, s.top, tahoma(s.points, s.style), s.anchor);
+        auto* label = new TextLabel(area, qstr(field.initial), s.edge, s.top, tahoma(s.points, s.style), s.anchor);
         label->setObjectName(qstr(field.name));
         if (s.colour != 0) label->setColour(rgb(s.colour));
         texts_[idx(s.field)].label = label;
     }
     for (const TruckLayout& s : kTrucks) {
         const NodeInfo& route = info(s.route);
-        auto* truck = new PictureBox(this, QString::fromLatin1(s.resource), QRect(route.offset, s.top, kTruckWidth, 50),
+        auto* truck = new PictureBox(area, QString::fromLatin1(s.resource), QRect(route.offset, s.top, kTruckWidth, 50),
                                      Fit::Natural);
         truck->setObjectName(qstr(route.truckName));
         trucks_[idx(s.route)] = truck;
     }
-    auto* logo = new PictureBox(this, QStringLiteral(":/assets/emblem.svg"), QRect(450, 370, 91, 85), Fit::Shrink);
+    auto* logo = new PictureBox(area, QStringLiteral(":/assets/emblem.svg"), QRect(450, 370, 91, 85), Fit::Shrink);
     logo->setObjectName(QStringLiteral("logo"));
 
     struct Tabbed {
@@ -270,11 +291,11 @@ TMenuGEN::TMenuGEN() : QWidget(nullptr) {
     std::sort(order.begin(), order.end(), [](const Tabbed& a, const Tabbed& b) { return a.tab < b.tab; });
     for (const Tabbed& t : order) {
         if (t.edit) {
-            texts_[idx(t.edit->field)].edit = createEdit(this, *t.edit);
+            texts_[idx(t.edit->field)].edit = createEdit(area, *t.edit);
             continue;
         }
         const ButtonLayout& s = *t.button;
-        auto* button = new KeyButton(this, QString::fromUtf8(s.caption), QRect(s.left, s.top, s.width, s.height),
+        auto* button = new KeyButton(area, QString::fromUtf8(s.caption), QRect(s.left, s.top, s.width, s.height),
                                      s.large ? tahoma(12) : tahoma(8));
         button->setObjectName(QString::fromLatin1(s.name));
         switch (s.which) {
@@ -291,7 +312,7 @@ TMenuGEN::TMenuGEN() : QWidget(nullptr) {
 
     for (const BarLayout& s : kBars) {
         const NodeInfo& route = info(s.route);
-        auto* bar = new QProgressBar(this);
+        auto* bar = new QProgressBar(area);
         bar->setObjectName(qstr(route.barName));
         bar->setGeometry(route.offset, s.top, route.barWidth, 17);
         bar->setRange(0, route.barMax);
@@ -300,6 +321,11 @@ TMenuGEN::TMenuGEN() : QWidget(nullptr) {
         bar->setFocusPolicy(Qt::NoFocus);
         bars_[idx(s.route)] = bar;
     }
+
+    menu_ = buildBoardMenu(*menuBar());
+    // The window grows by the menu bar's height; the board's area keeps the layout's size.
+    resize(sizeHint());
+    if (layout()) layout()->activate();
 }
 
 void TMenuGEN::showCentred() {
@@ -308,7 +334,7 @@ void TMenuGEN::showCentred() {
 }
 
 void TMenuGEN::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
+    QMainWindow::changeEvent(event);
     if (event->type() != QEvent::ActivationChange || activated_ || !isActiveWindow()) return;
     activated_ = true;
     // Queued, so that the parameter window's nested loop starts after Qt has finished
@@ -318,8 +344,16 @@ void TMenuGEN::changeEvent(QEvent* event) {
     });
 }
 
+void TMenuGEN::closeEvent(QCloseEvent* event) {
+    if (closing && !closing()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
 void TMenuGEN::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
+    QMainWindow::showEvent(event);
     if (shown_) return;
     shown_ = true;
     // Without a window manager nothing activates a new window: ask for it, once.

@@ -1,4 +1,5 @@
-// Fornaval: the windowed program. It reads no command line, file or setting.
+// Fornaval: the windowed program. It reads no command line or setting; files only when
+// the user opens them from the menu.
 
 #include <QApplication>
 #include <QEvent>
@@ -44,8 +45,6 @@ int main(int argc, char** argv) {
 
     fornaval::ui::Program program;
     fornaval::GameContext& game = program.game();
-    // The demand sequence differs from one run to the next.
-    game.reseedFromClock();
     // Money texts use the locale's decimal mark until the first activation sets the comma.
     const QString point = QLocale::system().decimalPoint();
     if (point.size() == 1 && point.at(0).unicode() < 0x80)

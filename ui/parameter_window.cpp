@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
 #include <QGuiApplication>
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QScreen>
+#include <QShowEvent>
 
 #include "ui/look.hpp"
 #include "ui/widgets.hpp"
@@ -243,6 +245,22 @@ void TDati::prepareShowing() {
     // The window is not shown yet: this makes the control its focus widget, which
     // gets the focus as the window becomes active.
     target->setFocus(Qt::OtherFocusReason);
+}
+
+void TDati::closeEvent(QCloseEvent* event) {
+    // Closing is an action of the user, which the handlers run (and the recorder of saved
+    // games writes down); they hide the window.
+    if (!isVisible()) return;  // nothing to close
+    event->ignore();
+    emit closeRequested();
+    // Closed by the handler: so it is, as far as whoever asked is concerned (the
+    // application closing its windows as it quits, say).
+    if (isHidden()) event->accept();
+}
+
+void TDati::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous()) emit opened();
 }
 
 void TDati::hideEvent(QHideEvent* event) {

@@ -37,10 +37,17 @@ public:
     void prepareShowing();
 
 signals:
-    // Hidden, whether by the program or by the close box.
+    // The close box, or the window system's command for closing it: the window stays up
+    // until the program closes it (the handler of the close box does).
+    void closeRequested();
+    // Shown by the program (not restored by the window system).
+    void opened();
+    // Hidden by the program.
     void closed();
 
 protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:

@@ -1,13 +1,34 @@
 #include "ui/program.hpp"
 
+#include <cstdint>
+#include <vector>
+
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QTimer>
 
+#include "core/error.hpp"
+#include "core/guard.hpp"
+#include "files/csv.hpp"
+#include "files/gamefile.hpp"
+#include "files/recorder.hpp"
+#include "files/session.hpp"
+#include "files/text.hpp"
 #include "ui/board_window.hpp"
+#include "ui/help_window.hpp"
+#include "ui/history_window.hpp"
 #include "ui/look.hpp"
 #include "ui/parameter_window.hpp"
 #include "ui/qt_services.hpp"
+#include "ui/report_window.hpp"
 #include "ui/widget_fields.hpp"
 #include "ui/widgets.hpp"
 
@@ -25,6 +46,78 @@ QString applicationTitle(const QString& executable) {
     return name.left(first) + name.mid(first).toLower();
 }
 
+// Stands between the handlers and the recorder: passes every action on, and keeps what
+// the menu needs to know, whether anything has been done since the last save and
+// whether an automatic run is going on.
+class Program::Tap final : public ActionObserver {
+public:
+    explicit Tap(Program& p) : p_(p) {}
+
+    void actionStarted(UserAction action, char32_t key) override {
+        p_.dirty_ = true;
+        runs_.push_back(false);
+        p_.recorder_->actionStarted(action, key);
+    }
+    void actionEnded() override {
+        p_.recorder_->actionEnded();
+        if (runs_.empty()) return;
+        const bool run = runs_.back();
+        runs_.pop_back();
+        if (run) p_.updateMenu();
+    }
+    void turnStarted() override {
+        p_.dirty_ = true;
+        if (!runs_.empty() && !runs_.back()) {
+            runs_.back() = true;
+            p_.updateMenu();
+        }
+        p_.recorder_->turnStarted();
+    }
+    void turnDayStep() override { p_.recorder_->turnDayStep(); }
+    void turnEnded() override { p_.recorder_->turnEnded(); }
+
+    bool running() const {
+        for (const bool run : runs_)
+            if (run) return true;
+        return false;
+    }
+    bool acting() const { return !runs_.empty(); }
+
+private:
+    Program& p_;
+    std::vector<bool> runs_;  // for each action under way, whether it is an automatic run
+};
+
+namespace {
+
+// The turns of automatic runs a saved game may make when it is opened. A game of the
+// program plays at most 200 days, and every turn past the last day shows a box the player
+// has to close; a file asking for more was not played here, and would keep the windows
+// waiting (a million turns take a tenth of a second).
+constexpr std::uint64_t kMaxReplayTurns = 1'000'000;
+
+// A path as the file functions take it: in the file system's own encoding.
+std::string localPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// A path as messages name it.
+std::string shownPath(const QString& path) { return QDir::toNativeSeparators(path).toStdString(); }
+
+// Runs the work guarded; a failure is shown with a first line saying what could not be done.
+bool attempt(Services& services, const char* what, const std::function<void()>& work) {
+    bool done = false;
+    guarded(services, [&] {
+        try {
+            work();
+        } catch (const Error& e) {
+            throw Error(std::string(what) + "\n" + e.message());
+        }
+        done = true;
+    });
+    return done;
+}
+
+}  // namespace
+
 Program::Program(const QString& title) {
     initResources();
     loadFonts();
@@ -34,7 +127,13 @@ Program::Program(const QString& title) {
     services_ = std::make_unique<QtServices>(
         *board_, *dati_, title.isNull() ? applicationTitle(QCoreApplication::applicationFilePath()) : title);
     game_ = std::make_unique<GameContext>(*fields_, *services_);
+    // The demand sequence differs from one run to the next; the recorder starts from it.
+    game_->reseedFromClock();
     handlers_ = std::make_unique<Handlers>(*game_);
+    recorder_ = std::make_unique<Recorder>(*game_);
+    tap_ = std::make_unique<Tap>(*this);
+    handlers_->setObserver(tap_.get());
+    chooseFile = [this](FileRole role) { return askForFile(role); };
 
     // The handlers show whatever fails inside them; nothing reaches Qt's event loop.
     Handlers& h = *handlers_;
@@ -42,14 +141,55 @@ Program::Program(const QString& title) {
         QObject::connect(button, &QPushButton::clicked, button, [&h, handler] { (h.*handler)(); });
     };
     onClick(board_->calcolo(), &Handlers::calcoloClick);
-    onClick(board_->Nuova(), &Handlers::NuovaClick);
+    QObject::connect(board_->Nuova(), &QPushButton::clicked, board_.get(), [this] { newGame(); });
     onClick(board_->VediDati(), &Handlers::VediDatiClick);
     onClick(board_->suggerimento(), &Handlers::suggerimentoClick);
     onClick(board_->Automatico(), &Handlers::AutomaticoClick);
     onClick(dati_->conferma(), &Handlers::confermaClick);
+    QObject::connect(dati_, &TDati::closeRequested, dati_, [&h] { h.parametersCloseClick(); });
     board_->calcolo()->typed = [&h](char32_t c) { h.calcoloKeyPress(c); };
     dati_->conferma()->typed = [&h](char32_t c) { h.confermaKeyPress(c); };
     board_->firstActivation = [&h] { h.FormActivate(); };
+    // Closing the board ends the program; a game that would be lost is asked about first.
+    board_->closing = [this] { return services_->ending() || askToSave(); };
+
+    const BoardMenu& menu_ = board_->menu();
+    const auto onMenu = [this](QAction* action, auto work) {
+        QObject::connect(action, &QAction::triggered, board_.get(), work);
+    };
+    onMenu(menu_.nuova, [this] { newGame(); });
+    onMenu(menu_.apriPartita, [this] {
+        const QString path = choose(FileRole::OpenGame);
+        if (!path.isEmpty()) openGame(path);
+    });
+    onMenu(menu_.salvaPartita, [this] {
+        const QString path = choose(FileRole::SaveGame);
+        if (!path.isEmpty()) saveGame(path);
+    });
+    onMenu(menu_.apriScenario, [this] {
+        const QString path = choose(FileRole::OpenScenario);
+        if (!path.isEmpty()) openScenario(path);
+    });
+    onMenu(menu_.esportaGiornale, [this] {
+        const QString path = choose(FileRole::ExportLog);
+        if (!path.isEmpty()) exportLog(path);
+    });
+    onMenu(menu_.esportaPagella, [this] {
+        const QString path = choose(FileRole::ExportReport);
+        if (!path.isEmpty()) exportReport(path);
+    });
+    onMenu(menu_.esci, [this] { board_->close(); });
+    onMenu(menu_.storico, [this] { showHistory(); });
+    onMenu(menu_.pagella, [this] { showReport(); });
+    onMenu(menu_.guida, [this] { showGuide(); });
+    onMenu(menu_.comeSuggerimento, [this] { showSuggestion(); });
+    onMenu(menu_.informazioni, [this] { showAbout(); });
+    // The menu is part of the board: blocked while the parameter window is up.
+    QObject::connect(dati_, &TDati::opened, board_.get(), [this] { updateMenu(); });
+    QObject::connect(dati_, &TDati::closed, board_.get(), [this] {
+        updateMenu();
+        refreshSuggestion();
+    });
 }
 
 Program::~Program() {
@@ -57,11 +197,227 @@ Program::~Program() {
     // nothing they do while closing may call back into the program.
     dati_->disconnect();
     board_->firstActivation = nullptr;
+    board_->closing = nullptr;
     board_.reset();
 }
 
 Fields& Program::fields() { return *fields_; }
 
 void Program::show() { board_->showCentred(); }
+
+bool Program::running() const { return tap_->running(); }
+
+void Program::updateMenu() {
+    const bool up = !dati_->isHidden();
+    board_->menuBar()->setEnabled(!up);
+    for (QAction* action : board_->menuBar()->findChildren<QAction*>()) action->setEnabled(!up);
+    // A game opened between two days of a run would be played on by the rest of the run,
+    // and none of those days written down.
+    board_->menu().apriPartita->setEnabled(!up && !running());
+}
+
+bool Program::unsaved() const { return dirty_ && !game_->log().empty(); }
+
+bool Program::askToSave() {
+    if (!unsaved()) return true;
+    QWidget* parent = QApplication::activeModalWidget();
+    if (!parent) parent = board_.get();
+    QMessageBox box(parent);
+    box.setWindowTitle(services_->title());
+    box.setIcon(QMessageBox::Question);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(QStringLiteral("La partita in corso ha giorni giocati che non sono stati salvati."));
+    box.setInformativeText(QStringLiteral("Salvarla prima di continuare?"));
+    box.setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    box.button(QMessageBox::Save)->setText(QStringLiteral("&Salva"));
+    box.button(QMessageBox::Discard)->setText(QStringLiteral("&Non salvare"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("Annulla"));
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+        case QMessageBox::Save: {
+            const QString path = choose(FileRole::SaveGame);
+            return !path.isEmpty() && saveGame(path);
+        }
+        case QMessageBox::Discard: return true;
+        default: return false;
+    }
+}
+
+void Program::newGame() {
+    if (!askToSave()) return;
+    info_ = GameInfo{};
+    handlers_->NuovaClick();
+}
+
+bool Program::saveGame(const QString& path) {
+    const bool done = attempt(*services_, "La partita non si pu\u00F2 salvare.", [&] {
+        const SavedGameHeader header{info_.scenarioTitle, info_.scenarioCode, utcNow()};
+        writeFileAtomically(localPath(path), savedGameText(header, recorder_->lines()));
+    });
+    if (done) dirty_ = false;
+    return done;
+}
+
+bool Program::openGame(const QString& path) {
+    if (tap_->acting()) {
+        services_->showError("Una partita si pu\u00F2 aprire solo quando la simulazione automatica \u00E8 finita.");
+        return false;
+    }
+    // Played in full apart from the board first: a file that does not replay leaves the
+    // board as it was.
+    QuietOutput quiet;
+    SavedGame saved;
+    std::unique_ptr<Session> session;
+    if (!attempt(*services_, "La partita non si pu\u00F2 aprire.", [&] {
+            const std::string name = shownPath(path);
+            saved = parseSavedGame(readFile(localPath(path)), name);
+            session = replay(saved, name, quiet, kMaxReplayTurns);
+        }))
+        return false;
+    if (!askToSave()) return false;
+
+    std::vector<std::string> lines;
+    lines.reserve(saved.lines.size());
+    for (const auto& [number, line] : saved.lines)
+        if (line.kind != ScriptLine::Kind::Dump) lines.push_back(lineText(line));
+    recorder_.reset();
+    copyFields(session->fields(), *fields_);
+    game_->takeOver(session->game());
+    recorder_ = std::make_unique<Recorder>(*game_, std::move(lines));
+    info_ = GameInfo{saved.header.scenarioTitle, saved.header.scenarioCode};
+    dirty_ = false;
+    refreshSuggestion();
+    // The game was saved with the parameter window up: it comes back up, in its mode.
+    if (session->parametersShown()) services_->showParameters();
+    return true;
+}
+
+bool Program::openScenario(const QString& path) {
+    Scenario scenario;
+    if (!attempt(*services_, "Lo scenario non si pu\u00F2 aprire.",
+                 [&] { scenario = parseScenario(readFile(localPath(path)), shownPath(path)); }))
+        return false;
+    if (!askToSave()) return false;
+    info_ = GameInfo{scenario.title, scenario.code()};
+    // Typed in while the parameter window is up, as a person would, so that the recorder
+    // writes "click Nuova", the parameters, then the seed: a script that replays.
+    QTimer::singleShot(0, dati_, [this, scenario] {
+        if (dati_->isHidden() || !fields_->visible(Flag::conferma)) return;
+        for (const auto& [field, text] : scenario.parameters) fields_->setText(field, text);
+        if (scenario.seed) {
+            game_->setSeed(*scenario.seed);
+            recorder_->seedSet(*scenario.seed);
+        }
+    });
+    handlers_->NuovaClick();
+    return true;
+}
+
+bool Program::exportLog(const QString& path) {
+    return attempt(*services_, "Il giornale non si pu\u00F2 esportare.",
+                   [&] { writeFileAtomically(localPath(path), dayLogCsv(game_->log(), CsvDialect::it)); });
+}
+
+bool Program::exportReport(const QString& path) {
+    return attempt(*services_, "La pagella non si pu\u00F2 esportare.", [&] { reportWindow().exportPdf(path); });
+}
+
+namespace {
+
+void present(QWidget* window) {
+    if (window->isMinimized()) window->showNormal();
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+}  // namespace
+
+void Program::showHistory() {
+    if (!history_) history_ = new HistoryWindow(*game_, board_.get());
+    present(history_);
+}
+
+ReportWindow& Program::reportWindow() {
+    if (!report_) report_ = new ReportWindow(*game_, info_, board_.get());
+    return *report_;
+}
+
+void Program::showReport() { present(&reportWindow()); }
+
+void Program::showGuide() {
+    if (!guide_) {
+        guide_ = new HelpWindow(board_.get(), QStringLiteral("Guida di Fornaval"), QSize(680, 640));
+        guide_->setObjectName(QStringLiteral("guida"));
+        guide_->setHtml(guideHtml());
+    }
+    guide_->present();
+}
+
+void Program::showSuggestion() {
+    if (!suggestion_) {
+        suggestion_ = new HelpWindow(board_.get(), QStringLiteral("Come funziona il suggerimento"), QSize(680, 700));
+        suggestion_->setObjectName(QStringLiteral("comeSuggerimento"));
+    }
+    suggestion_->setHtml(suggestionHtml(*fields_, game_->decimalMark()));
+    suggestion_->present();
+}
+
+void Program::refreshSuggestion() {
+    // The figures of the explanation follow the parameters and the board.
+    if (suggestion_ && suggestion_->isVisible()) suggestion_->setHtml(suggestionHtml(*fields_, game_->decimalMark()));
+}
+
+void Program::showAbout() {
+    if (!about_) {
+        about_ = new QMessageBox(board_.get());
+        about_->setObjectName(QStringLiteral("informazioni"));
+        about_->setWindowTitle(QStringLiteral("Informazioni su Fornaval"));
+        about_->setWindowModality(Qt::NonModal);
+        about_->setTextFormat(Qt::PlainText);
+        about_->setText(aboutText());
+        about_->setIconPixmap(QApplication::windowIcon().pixmap(64, 64));
+        about_->setStandardButtons(QMessageBox::Ok);
+    }
+    present(about_);
+}
+
+QString Program::choose(FileRole role) { return chooseFile ? chooseFile(role) : QString(); }
+
+QString Program::askForFile(FileRole role) {
+    struct Kind {
+        bool save;
+        const char* title;
+        const char* filter;
+        const char* suffix;
+        const char* suggested;
+    };
+    static constexpr Kind kKinds[] = {
+        {true, "Salva partita", "Partite di Fornaval (*.fvl)", "fvl", "partita.fvl"},
+        {false, "Apri partita", "Partite di Fornaval (*.fvl)", "", ""},
+        {false, "Apri scenario", "Scenari di Fornaval (*.fvs)", "", ""},
+        {true, "Esporta giornale CSV", "Tabelle CSV (*.csv)", "csv", "giornale.csv"},
+        {true, "Esporta pagella PDF", "Documenti PDF (*.pdf)", "pdf", "pagella.pdf"},
+    };
+    const Kind& k = kKinds[static_cast<int>(role)];
+    QWidget* parent = QApplication::activeModalWidget();
+    if (!parent) parent = board_.get();
+    QFileDialog dialog(parent, QString::fromUtf8(k.title), lastFolder_,
+                       QString::fromUtf8(k.filter) + QStringLiteral(";;Tutti i file (*)"));
+    dialog.setAcceptMode(k.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(k.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(QString::fromLatin1(k.suffix));
+    if (k.save) dialog.selectFile(QString::fromLatin1(k.suggested));
+    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Cerca in:"));
+    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Nome del file:"));
+    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Tipo di file:"));
+    dialog.setLabelText(QFileDialog::Accept, k.save ? QStringLiteral("Salva") : QStringLiteral("Apri"));
+    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Annulla"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    const QString path = dialog.selectedFiles().constFirst();
+    lastFolder_ = QFileInfo(path).absolutePath();
+    return path;
+}
 
 }  // namespace fornaval::ui

@@ -1,10 +1,18 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <QString>
 
 #include "planning/handlers.hpp"
+#include "ui/game_info.hpp"
+
+class QMessageBox;
+
+namespace fornaval {
+class Recorder;
+}
 
 namespace fornaval::ui {
 
@@ -12,18 +20,27 @@ class TMenuGEN;
 class TDati;
 class WidgetFields;
 class QtServices;
+class HistoryWindow;
+class ReportWindow;
+class HelpWindow;
 
 // The application title: the executable's file name without its folder and without
 // everything from its first full stop on, the first letter kept and the rest in lower
 // case ("/usr/bin/FORNAVAL.bin" gives "Fornaval").
 QString applicationTitle(const QString& executable);
 
-// The whole windowed program: the board window (created first, the main window), the
-// parameter window it owns, the fields and services over them, the game context and
-// the handlers, with every event of the windows routed to its handler.
+// What a file dialog of the menu asks for.
+enum class FileRole { SaveGame, OpenGame, OpenScenario, ExportLog, ExportReport };
+
+// The whole windowed program: the board window (created first, the main window) with its
+// menu, the parameter window it owns, the fields and services over them, the game context,
+// the handlers with every event of the windows routed to them, and the recorder that
+// writes the user's actions down for saved games. The other windows are made when first
+// opened.
 class Program {
 public:
     // Needs a QApplication. The title defaults to the one derived from this executable.
+    // The demand generator starts from the clock, and the recorder from that seed word.
     explicit Program(const QString& title = QString());
     ~Program();
     Program(const Program&) = delete;
@@ -38,14 +55,74 @@ public:
     QtServices& services() { return *services_; }
     GameContext& game() { return *game_; }
     Handlers& handlers() { return *handlers_; }
+    Recorder& recorder() { return *recorder_; }
+    const GameInfo& gameInfo() const { return info_; }
+
+    // The file the user picks for a menu entry, or an empty text when they cancel. A file
+    // dialog by default; tests put their own paths here.
+    std::function<QString(FileRole)> chooseFile;
+
+    // The menu's work once the file is known. Whatever fails is shown in the error box and
+    // changes nothing; each returns whether it was done.
+    bool saveGame(const QString& path);
+    // Replays the saved game apart from the board and, if it replays, asks about the game
+    // on the board (askToSave) and puts the replayed one in its place.
+    bool openGame(const QString& path);
+    // Asks about the game on the board, then starts a new one as "Nuova" does, with the
+    // scenario's parameters and seed word typed into the parameter window.
+    bool openScenario(const QString& path);
+    bool exportLog(const QString& path);
+    bool exportReport(const QString& path);
+
+    // "Nuova", by the button or the menu: asks about the game on the board, then a new
+    // simulation that follows no scenario.
+    void newGame();
+    // The game on the board has days played and something has been done since it was last
+    // saved or opened.
+    bool unsaved() const;
+    // When the game on the board would be lost unsaved, asks whether to save it first:
+    // true to go on (saved, or not wanted), false to stay.
+    bool askToSave();
+    // An automatic run is going on (its turns let the menu through between two days).
+    bool running() const;
+
+    void showHistory();
+    void showReport();
+    void showGuide();
+    void showSuggestion();
+    void showAbout();
+    // The windows made so far, or null.
+    HistoryWindow* history() const { return history_; }
+    ReportWindow* report() const { return report_; }
+    HelpWindow* guide() const { return guide_; }
+    HelpWindow* suggestion() const { return suggestion_; }
+    QMessageBox* about() const { return about_; }
 
 private:
+    class Tap;
+    QString askForFile(FileRole role);
+    QString choose(FileRole role);
+    ReportWindow& reportWindow();
+    void updateMenu();
+    void refreshSuggestion();
+
     std::unique_ptr<TMenuGEN> board_;
     TDati* dati_;  // owned by the board
     std::unique_ptr<WidgetFields> fields_;
     std::unique_ptr<QtServices> services_;
     std::unique_ptr<GameContext> game_;
     std::unique_ptr<Handlers> handlers_;
+    std::unique_ptr<Recorder> recorder_;
+    std::unique_ptr<Tap> tap_;
+    GameInfo info_;
+    bool dirty_ = false;
+    QString lastFolder_;
+    // Owned by the board, made when first opened; closing them only hides them.
+    HistoryWindow* history_ = nullptr;
+    ReportWindow* report_ = nullptr;
+    HelpWindow* guide_ = nullptr;
+    HelpWindow* suggestion_ = nullptr;
+    QMessageBox* about_ = nullptr;
 };
 
 }  // namespace fornaval::ui

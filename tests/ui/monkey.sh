@@ -113,15 +113,40 @@ if [ "$n" -ge 4 ]; then
 fi
 
 close_boxes
-xdotool search --onlyvisible --name "^$board_title\$" windowactivate --sync key alt+F4 2>/dev/null
-# A parameter window in front of the board blocks its closing: close that first.
-if ! wait_exit 5; then
-    dati=$(xdotool search --onlyvisible --name "^$dati_title\$" 2>/dev/null | head -n 1)
-    [ -n "$dati" ] && xdotool windowactivate --sync "$dati" key alt+F4 2>/dev/null
-    close_boxes
+# Closing the board: whatever stands in front of it is closed first (the parameter window,
+# a file dialog of the menu), and the question about an unsaved game is answered "Non
+# salvare".
+for round in $(seq 8); do
+    # A random click may have iconified the windows (the parameter window's title bar has
+    # an iconify button under openbox): bring them back first.
+    for name in "$board_title" "$dati_title"; do
+        for w in $(xdotool search --pid "$program_pid" --name "^$name\$" 2>/dev/null); do
+            xprop -id "$w" WM_STATE 2>/dev/null | grep -q Iconic && xdotool windowactivate --sync "$w" 2>/dev/null
+        done
+    done
     xdotool search --onlyvisible --name "^$board_title\$" windowactivate --sync key alt+F4 2>/dev/null
-    wait_exit 20 || monkey_fail "closing the board did not end the program"
-fi
+    wait_exit 2 && break
+    for w in $(xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null); do
+        case "$(xdotool getwindowname "$w" 2>/dev/null)" in
+            "$board_title") ;;
+            Fornaval)
+                xdotool windowactivate --sync "$w" key alt+n 2>/dev/null
+                sleep 0.2
+                window_shown Fornaval && xdotool key Return ;;
+            "$dati_title") xdotool windowactivate --sync "$w" key alt+F4 2>/dev/null ;;
+            *) xdotool windowactivate --sync "$w" key Escape 2>/dev/null ;;
+        esac
+        sleep 0.1
+    done
+    wait_exit 2 && break
+done
+windows_up() {
+    local w
+    for w in $(xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null); do
+        printf '"%s" ' "$(xdotool getwindowname "$w" 2>/dev/null)"
+    done
+}
+kill -0 "$program_pid" 2>/dev/null && { wait_exit 20 || monkey_fail "closing the board did not end the program; windows up: $(windows_up)"; }
 sanitizer_check
 [ "$program_status" -eq 0 ] || monkey_fail "the program ended with status $program_status"
 echo "ok: $events events, seed $seed"

@@ -97,12 +97,13 @@ int main(int argc, char** argv) {
     std::printf("ready: day %s, profit %s\n", p.fields().text(BoardField::giorno).c_str(),
                 p.fields().text(BoardField::Profitto).c_str());
     std::fflush(stdout);
+    // exit(), not quit(): quitting closes the board, which asks about the unsaved game.
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (QFile::exists(out.filePath(QStringLiteral("done")))) QApplication::quit();
+        if (QFile::exists(out.filePath(QStringLiteral("done")))) QCoreApplication::exit(0);
     });
     poll.start(100);
-    QTimer::singleShot(60000, &app, &QApplication::quit);
+    QTimer::singleShot(60000, &app, [] { QCoreApplication::exit(0); });
     QApplication::exec();
     return failures == 0 ? 0 : 1;
 }

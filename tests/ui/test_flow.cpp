@@ -317,6 +317,9 @@ void FlowTest::newSimulationClosedWithTheCloseBox() {
     QWidget* focus = nullptr;
     bool entryMode = false, markerHidden = false;
     ModalDriver driver;
+    // Two days played and not saved: asked first.
+    driver.then("the question about the unsaved game", ModalDriver::isMessageBox,
+                [](QWidget* w) { click(qobject_cast<QMessageBox*>(w)->button(QMessageBox::Discard)); });
     driver.then("the parameter window for a new simulation", ModalDriver::isParameters, [&](QWidget* w) {
         auto* dati = static_cast<TDati*>(w);
         QTRY_VERIFY(dati->isActiveWindow());

@@ -267,7 +267,8 @@ void LooksTest::noLabelSitsOnALine() {
     constexpr int kEdge = 40;
     Program p;
     p.fields().setText(BoardField::Ven_F, "8888");
-    QWidget& window = board ? static_cast<QWidget&>(p.board()) : p.parameters();
+    // The board's controls and pictures lie in its area below the menu bar.
+    QWidget& window = board ? *p.board().client() : static_cast<QWidget&>(p.parameters());
     auto* box = window.findChild<PictureBox*>(picture);
     QVERIFY(box);
     const QRect drawn = box->pictureRect().toAlignedRect().translated(box->pos()) & box->geometry();

@@ -10,6 +10,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -87,9 +88,13 @@ void WindowsTest::initialTexts() {
     QVERIFY(!p.board().Automatico()->isVisibleTo(&p.board()));
     QCOMPARE(p.board().windowTitle(), QStringLiteral("Simulazione Fornaval - realizzato da ing. Orvelli"));
     QCOMPARE(p.parameters().windowTitle(), QStringLiteral("Dati della simulazione"));
-    QCOMPARE(p.board().size(), QSize(964, 462));
+    // The board's area, below the menu bar, has the layout's size; the window grows by the
+    // menu bar's height.
+    QCOMPARE(p.board().client()->size(), QSize(964, 462));
+    QVERIFY(p.board().menuBar()->height() > 0);
+    QCOMPARE(p.board().size(), QSize(964, 462 + p.board().menuBar()->height()));
     QCOMPARE(p.parameters().size(), QSize(484, 440));
-    QCOMPARE(p.board().palette().color(QPalette::Window), QColor(0xD5, 0xFF, 0x95));
+    QCOMPARE(p.board().client()->palette().color(QPalette::Window), QColor(0xD5, 0xFF, 0x95));
     QCOMPARE(p.parameters().palette().color(QPalette::Window), QColor(Qt::white));
 }
 
@@ -257,34 +262,41 @@ void WindowsTest::labelsShowPlainText() {
 
 void WindowsTest::trucksPassOverLabelsAndUnderEditBoxes() {
     Program p;
-    TMenuGEN& board = p.board();
+    QWidget& board = *p.board().client();
     // "Q In Viaggio" stands above the warehouse's route at (152, 46).
     QWidget* caption = board.childAt(155, 50);
     QVERIFY(qobject_cast<QLabel*>(caption));
     p.fields().setTruckLeft(Node::M, 130);
-    QCOMPARE(board.childAt(155, 50), static_cast<QWidget*>(board.truck(Node::M)));
+    QCOMPARE(board.childAt(155, 50), static_cast<QWidget*>(p.board().truck(Node::M)));
     // inv_M at (153, 60) lies above the truck.
-    QCOMPARE(board.childAt(160, 65), static_cast<QWidget*>(board.field(BoardField::inv_M).edit));
+    QCOMPARE(board.childAt(160, 65), static_cast<QWidget*>(p.board().field(BoardField::inv_M).edit));
     // The bar lies above the truck's bottom edge.
-    QCOMPARE(board.childAt(140, 90), static_cast<QWidget*>(board.bar(Node::M)));
+    QCOMPARE(board.childAt(140, 90), static_cast<QWidget*>(p.board().bar(Node::M)));
     // The arrow lies beneath the trucks.
     p.fields().setTruckLeft(Node::N1, 450);
-    QCOMPARE(board.childAt(460, 40), static_cast<QWidget*>(board.truck(Node::N1)));
+    QCOMPARE(board.childAt(460, 40), static_cast<QWidget*>(p.board().truck(Node::N1)));
 }
 
 void WindowsTest::resizingMovesNothing() {
     Program p;
     QList<QRect> before;
     QList<QWidget*> children;
-    for (QWidget* w : p.board().findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    QWidget* area = p.board().client();
+    for (QWidget* w : area->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (!w->isWindow()) children << w;
+    QVERIFY(children.size() > 100);
     for (QWidget* w : children) before << w->geometry();
     ModalDriver driver;
     driver.then("the parameter window", ModalDriver::isParameters, [](QWidget* w) { w->close(); });
     QVERIFY2(driver.run([&] { p.show(); }), driver.report());
-    for (const QSize size : {QSize(1400, 900), QSize(300, 200), QSize(964, 462)}) {
+    const int menu = p.board().menuBar()->height();
+    for (const QSize size : {QSize(1400, 900), QSize(300, 200), QSize(964, 462 + menu)}) {
         p.board().resize(size);
         QCoreApplication::processEvents();
+        // The board's area stays right below the menu bar; enlarging the window gives it
+        // more background, and nothing on it moves or stretches.
+        QCOMPARE(area->pos(), QPoint(0, menu));
+        QCOMPARE(area->size(), p.board().size() - QSize(0, menu));
         for (int i = 0; i < children.size(); ++i) QCOMPARE(children[i]->geometry(), before[i]);
     }
 }

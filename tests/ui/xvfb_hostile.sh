@@ -24,6 +24,9 @@ xdotool type A
 sleep 0.2
 window_shown Fornaval && fail "the run reached its last day before the board could be closed"
 xdotool key alt+F4
+# Days have been played and not saved: the program asks first, and not saving ends it.
+[ -n "$(find_window Fornaval)" ] || fail "closing the board during the run did not ask about the unsaved game"
+xdotool key alt+n
 wait_exit 15 || fail "closing the board during an automatic run did not end the program"
 [ "$program_status" -eq 0 ] || fail "the program ended with status $program_status: $(cat "$work/program.log")"
 echo "ok: closing the board ends an automatic run"

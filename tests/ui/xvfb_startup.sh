@@ -3,8 +3,8 @@
 # checks the start-up flow as a user sees it: the parameter window comes up by itself in
 # front of the board, owned by it, and has the focus; confirming it hands the board over;
 # minimising and restoring the board does not bring it back; an error box is captioned
-# with the title taken from the executable's name; closing the board ends the program
-# with status 0. Screenshots go to the output folder for review.
+# with the title taken from the executable's name; closing the board asks about the
+# unsaved game and, not saved, ends the program with status 0. Screenshots go to the output folder for review.
 #
 # usage: xvfb_startup.sh PATH/TO/Fornaval OUTPUT_FOLDER
 # Exits 77 (skipped) where Xvfb, openbox or the X tools are missing or Xvfb cannot start.
@@ -132,8 +132,13 @@ for _ in $(seq 50); do
 done
 xdotool search --onlyvisible --name "^Fornaval\$" >/dev/null 2>&1 && fail "the error box did not close"
 
-# Closing the board ends the program.
+# Closing the board ends the program; with days played and not saved it asks first.
 xdotool windowactivate --sync "$board" key alt+F4 2>/dev/null || xdotool key alt+F4
+box=$(find_window Fornaval)
+[ -n "$box" ] || fail "closing the board with days played and not saved did not ask about the game"
+sleep 0.3
+import -window root "$out/fornaval-unsaved.png"
+xdotool key alt+n
 for _ in $(seq 100); do
     kill -0 "$program_pid" 2>/dev/null || break
     sleep 0.1
@@ -143,4 +148,4 @@ wait "$program_pid"
 status=$?
 [ "$status" -eq 0 ] || fail "the program ended with status $status: $(cat "$work/program.log")"
 
-echo "screenshots: $out/fornaval-startup.png $out/fornaval-dati.png $out/fornaval-board.png $out/fornaval-error.png"
+echo "screenshots: $out/fornaval-startup.png $out/fornaval-dati.png $out/fornaval-board.png $out/fornaval-error.png $out/fornaval-unsaved.png"

@@ -1,0 +1,1011 @@
+// The board's menu and what it reaches: the controls below the menu bar, the menu blocked
+// with the board, saving and opening games through real files, scenarios, exports, the
+// question about an unsaved game, and the help windows.
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QTimer>
+
+#include "core/version.hpp"
+#include "files/gamefile.hpp"
+#include "files/recorder.hpp"
+#include "files/session.hpp"
+#include "files/text.hpp"
+#include "modal_driver.hpp"
+#include "ui/board_window.hpp"
+#include "ui/help_window.hpp"
+#include "ui/history_window.hpp"
+#include "ui/look.hpp"
+#include "ui/parameter_window.hpp"
+#include "ui/program.hpp"
+#include "ui/report_window.hpp"
+#include "ui/widgets.hpp"
+
+using namespace fornaval;
+using namespace fornaval::ui;
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+void typeInto(QLineEdit* edit, const QString& text) {
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+}
+
+void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+// Starts the program; `inside` acts on the parameter window of the first activation and
+// must close it.
+bool start(Program& p, const std::function<void(TDati&)>& inside, QByteArray* why) {
+    ModalDriver driver;
+    driver.then("the parameter window at start-up", ModalDriver::isParameters,
+                [&](QWidget*) { inside(p.parameters()); });
+    const bool ok = driver.run([&] { p.show(); });
+    *why = driver.report();
+    if (!ok) return false;
+    if (!QTest::qWaitFor([&] { return p.board().isActiveWindow(); }, 5000)) {
+        *why = "the board did not become active again";
+        return false;
+    }
+    return true;
+}
+
+// Confirmed with the planning mode on, and some days played with orders typed and suggested.
+bool startAndPlay(Program& p, int days, QByteArray* why, const QString& length = QString()) {
+    if (!start(
+            p,
+            [&](TDati& dati) {
+                if (!length.isEmpty()) typeInto(dati.field(ParamField::durata), length);
+                QTest::keyClick(dati.conferma(), 'P');
+                click(dati.conferma());
+            },
+            why))
+        return false;
+    typeInto(p.board().field(BoardField::ordine_N2).edit, QStringLiteral("7"));
+    for (int i = 0; i < days; ++i) {
+        if (i == 1) QTest::keyClick(p.board().calcolo(), 'S');
+        click(p.board().calcolo());
+    }
+    return true;
+}
+
+// Everything a game on the board is: every field, bar, truck and flag, the seed word, the
+// days in the log, and the script the recorder would save.
+QStringList snapshot(Program& p) {
+    QStringList s;
+    Fields& f = p.fields();
+    for (std::size_t i = 0; i < kBoardCount; ++i) {
+        const auto b = static_cast<BoardField>(i);
+        s << q(std::string(info(b).name) + "=" + f.text(b));
+    }
+    for (std::size_t i = 0; i < kParamCount; ++i) {
+        const auto d = static_cast<ParamField>(i);
+        s << q(std::string(info(d).name) + "=" + f.text(d));
+    }
+    for (Node n : kNodes) s << QStringLiteral("bar %1 truck %2").arg(f.barPosition(n)).arg(f.truckLeft(n));
+    s << QStringLiteral("marker %1 conferma %2").arg(f.visible(Flag::Suggerimento_IMG)).arg(f.visible(Flag::conferma));
+    s << QStringLiteral("seed %1 days %2").arg(p.game().seed()).arg(p.game().log().days().size());
+    for (const std::string& l : p.recorder().lines()) s << q(l);
+    return s;
+}
+
+void writeText(const QString& path, const std::string& text) { writeFileAtomically(path.toStdString(), text); }
+
+std::string readText(const QString& path) { return readFile(path.toStdString()); }
+
+QString plain(const QString& html) {
+    QTextDocument doc;
+    doc.setHtml(html);
+    return doc.toPlainText();
+}
+
+// The box's button for an answer to the question about an unsaved game.
+QMessageBox::StandardButton answerButton(const QString& answer) {
+    if (answer == QStringLiteral("save")) return QMessageBox::Save;
+    if (answer == QStringLiteral("discard")) return QMessageBox::Discard;
+    return QMessageBox::Cancel;
+}
+
+enum class Place { Box, LeftEdge, RightEdge };
+
+struct ControlPlace {
+    const char* name;
+    Place place;
+    int left, top, width, height;  // for an edge, `left` is that edge
+};
+
+// The layout of the board, every named control, in layout pixels from the top-left corner
+// of the board's area.
+constexpr ControlPlace kControls[] = {
+    {"Ven_F", Place::RightEdge, 77, 149, 11, 25},
+    {"Veicolo_M", Place::Box, 8, 42, 50, 50},
+    {"Barra_M", Place::Box, 8, 87, 349, 17},
+    {"inv_M", Place::Box, 153, 60, 53, 21},
+    {"gg_M", Place::Box, 212, 60, 33, 21},
+    {"Viaggio_M", Place::Box, 393, 15, 33, 21},
+    {"ordine_M", Place::Box, 381, 59, 50, 24},
+    {"Pos_M", Place::Box, 359, 201, 85, 41},
+    {"Ord_M", Place::Box, 357, 306, 46, 21},
+    {"Mant_M", Place::Box, 410, 306, 51, 21},
+    {"Veicolo_N1", Place::Box, 503, 23, 50, 50},
+    {"Veicolo_N2", Place::Box, 503, 79, 50, 50},
+    {"Veicolo_N3", Place::Box, 503, 135, 50, 50},
+    {"barra_N1", Place::Box, 503, 64, 312, 17},
+    {"barra_N2", Place::Box, 503, 120, 312, 17},
+    {"barra_N3", Place::Box, 503, 178, 312, 17},
+    {"inv_N1", Place::Box, 616, 31, 60, 27},
+    {"gg_N1", Place::Box, 680, 31, 33, 27},
+    {"inv_N2", Place::Box, 616, 87, 60, 27},
+    {"gg_N2", Place::Box, 680, 87, 33, 27},
+    {"inv_N3", Place::Box, 616, 145, 60, 27},
+    {"gg_N3", Place::Box, 680, 145, 33, 27},
+    {"viaggio_N", Place::Box, 873, 4, 33, 21},
+    {"ordine_N1", Place::Box, 863, 77, 60, 27},
+    {"ordine_N2", Place::Box, 863, 110, 60, 27},
+    {"ordine_N3", Place::Box, 863, 143, 60, 27},
+    {"Pos_N1", Place::Box, 616, 278, 50, 27},
+    {"Ven_N1", Place::Box, 690, 283, 38, 21},
+    {"Ric_N1", Place::Box, 739, 283, 50, 21},
+    {"Acq_N1", Place::Box, 795, 283, 50, 21},
+    {"Ord_N1", Place::Box, 851, 283, 50, 21},
+    {"Mant_N1", Place::Box, 907, 283, 50, 21},
+    {"Pos_N2", Place::Box, 616, 305, 50, 27},
+    {"Ven_N2", Place::Box, 690, 310, 38, 21},
+    {"Ric_N2", Place::Box, 739, 310, 50, 21},
+    {"Acq_N2", Place::Box, 795, 310, 50, 21},
+    {"Ord_N2", Place::Box, 851, 310, 50, 21},
+    {"Mant_N2", Place::Box, 907, 310, 50, 21},
+    {"Pos_N3", Place::Box, 616, 332, 50, 27},
+    {"Ven_N3", Place::Box, 690, 337, 38, 21},
+    {"Ric_N3", Place::Box, 738, 337, 50, 21},
+    {"Acq_N3", Place::Box, 794, 337, 50, 21},
+    {"Ord_N3", Place::Box, 850, 337, 50, 21},
+    {"Mant_N3", Place::Box, 906, 337, 50, 21},
+    {"Pos_TN", Place::Box, 624, 378, 42, 21},
+    {"Ven_TN", Place::Box, 690, 378, 38, 21},
+    {"Ric_TN", Place::Box, 734, 378, 56, 21},
+    {"Acq_TN", Place::Box, 796, 378, 50, 21},
+    {"Ord_TN", Place::Box, 851, 378, 50, 21},
+    {"Mant_TN", Place::Box, 907, 378, 49, 21},
+    {"Qm_M", Place::LeftEdge, 130, 293, 32, 13},
+    {"Qm_N", Place::LeftEdge, 130, 312, 32, 13},
+    {"VediDati", Place::Box, 10, 345, 88, 47},
+    {"Nuova", Place::Box, 104, 345, 66, 47},
+    {"calcolo", Place::Box, 204, 345, 166, 47},
+    {"Automatico", Place::Box, 204, 282, 75, 25},
+    {"suggerimento", Place::Box, 204, 310, 75, 25},
+    {"giorno", Place::RightEdge, 147, 414, 17, 33},
+    {"Profitto", Place::RightEdge, 397, 414, 162, 33},
+    {"freccia", Place::Box, 75, 23, 710, 189},
+    {"logo_F", Place::Box, 8, 110, 88, 84},
+    {"Logo_OM", Place::Box, 363, 42, 88, 84},
+    {"Logo_M", Place::Box, 344, 132, 128, 128},
+    {"Image4", Place::Box, 368, 266, 76, 47},
+    {"Logo_ON", Place::Box, 821, 31, 135, 173},
+    {"Image1", Place::Box, 556, 249, 128, 128},
+    {"logo_N", Place::Box, 710, 227, 213, 228},
+    {"logo", Place::Box, 450, 370, 91, 85},
+    {"logo2", Place::Box, 425, 402, 98, 43},
+};
+
+struct CaptionPlace {
+    const char* caption;
+    int left, top;
+};
+
+constexpr CaptionPlace kCaptions[] = {
+    {"Fabbrica  ", 13, 115},
+    {"Q In Viaggio", 152, 46},
+    {"Giorni", 216, 46},
+    {"Viaggio", 357, 18},
+    {"giorni", 429, 18},
+    {"Ordine M.", 379, 104},
+    {"Magazzino  ", 376, 146},
+    {"ordine", 357, 287},
+    {"mantenimento", 393, 287},
+    {"Q In Viaggio", 616, 17},
+    {"Giorni", 680, 17},
+    {"Viaggio", 839, 7},
+    {"giorni", 912, 7},
+    {"1.", 846, 79},
+    {"2.", 846, 110},
+    {"3.", 846, 143},
+    {"Ordine negozi ", 848, 178},
+    {"Negozio 1 ", 553, 286},
+    {"Negozio 2 ", 553, 314},
+    {"Negozio 3 ", 553, 340},
+    {"Totali ", 578, 381},
+    {"Posseduto", 618, 259},
+    {"Venduto", 690, 264},
+    {"Ricavo", 741, 264},
+    {"acquisto", 795, 264},
+    {"ordine", 852, 264},
+    {"mantenim.", 906, 264},
+    {"Costi ", 863, 249},
+    {"Ordine medio Magazzino", 10, 293},
+    {"Ordine medio Negozio", 10, 312},
+    {"Giorno", 10, 420},
+    {"Profitto", 153, 420},
+    {"\u20AC", 403, 420},
+};
+
+}  // namespace
+
+class MenuTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void controlsStandBelowTheMenu();
+    void menuEntries_data();
+    void menuEntries();
+    void windowsOfTheMenu_data();
+    void windowsOfTheMenu();
+    void menuBlockedWhileParametersAreShown();
+    void closeBoxGoesThroughTheHandler();
+    void saveAndOpenRoundTrip();
+    void badFileLeavesTheBoard_data();
+    void badFileLeavesTheBoard();
+    void unsavedGameIsAskedAbout_data();
+    void unsavedGameIsAskedAbout();
+    void nothingToAskAbout();
+    void openedWithTheParameterWindowUp();
+    void aGameThatCannotBeSaved();
+    void scenarioRecordsAScriptThatReplays();
+    void exports();
+    void closingTheBoardDuringARun_data();
+    void closingTheBoardDuringARun();
+    void savedDuringARunItOpensAtThatDay();
+    void suggestionExplained();
+    void guideKeepsThePlanningModeHidden();
+
+private:
+    QTemporaryDir dir_;
+};
+
+void MenuTest::initTestCase() {
+    QVERIFY(dir_.isValid());
+    // Closing a board must not end the test program.
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+// Each control stands where the layout puts it, measured from the board's area, and that
+// area begins right below the menu bar: in the window, everything is lower by the menu
+// bar's height and nothing else. Checked as built and again once shown.
+void MenuTest::controlsStandBelowTheMenu() {
+    Program p;
+    TMenuGEN& board = p.board();
+    QWidget* area = board.client();
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1) {
+            QByteArray why;
+            QVERIFY2(start(
+                         p, [](TDati& d) { d.close(); }, &why),
+                     why);
+        }
+        const int menu = board.menuBar()->height();
+        QVERIFY(menu > 0);
+        QCOMPARE(board.menuBar()->geometry().topLeft(), QPoint(0, 0));
+        QCOMPARE(area->geometry(), QRect(0, menu, 964, 462));
+        QCOMPARE(board.size(), QSize(964, 462 + menu));
+
+        int found = 0;
+        for (const ControlPlace& c : kControls) {
+            auto* w = area->findChild<QWidget*>(QString::fromLatin1(c.name), Qt::FindDirectChildrenOnly);
+            QVERIFY2(w, c.name);
+            const QRect g = w->geometry();
+            QRect want(c.left, c.top, c.width, c.height);
+            if (c.place == Place::LeftEdge) want = QRect(c.left, c.top, g.width(), g.height());
+            if (c.place == Place::RightEdge) want = QRect(c.left - g.width(), c.top, g.width(), g.height());
+            QVERIFY2(g == want, qPrintable(QStringLiteral("%1 at %2,%3 %4x%5")
+                                               .arg(QString::fromLatin1(c.name))
+                                               .arg(g.x())
+                                               .arg(g.y())
+                                               .arg(g.width())
+                                               .arg(g.height())));
+            QCOMPARE(w->mapTo(&board, QPoint(0, 0)), want.topLeft() + QPoint(0, menu));
+            ++found;
+        }
+        QList<QLabel*> captions;
+        for (QLabel* l : area->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+            if (l->objectName().isEmpty()) captions << l;
+        for (const CaptionPlace& c : kCaptions) {
+            const QString text = QString::fromUtf8(c.caption);
+            const auto at = std::find_if(captions.begin(), captions.end(), [&](QLabel* l) {
+                return l->text() == text && l->pos() == QPoint(c.left, c.top);
+            });
+            QVERIFY2(at != captions.end(),
+                     qPrintable(QStringLiteral("\"%1\" at %2,%3").arg(text).arg(c.left).arg(c.top)));
+            QCOMPARE((*at)->mapTo(&board, QPoint(0, 0)), QPoint(c.left, c.top + menu));
+            captions.erase(at);
+            ++found;
+        }
+        // Every control of the board's area has been checked.
+        QCOMPARE(area->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(), found);
+    }
+}
+
+void MenuTest::menuEntries_data() {
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QKeySequence>("keys");
+    const auto row = [](const char* menu, const char* entry, const char* text, QKeySequence keys = {}) {
+        QTest::newRow(entry) << QString::fromLatin1(menu) << QString::fromLatin1(entry) << QString::fromUtf8(text)
+                             << keys;
+    };
+    row("menuPartita", "nuova", "&Nuova");
+    row("menuPartita", "apriPartita", "&Apri partita\u2026", QKeySequence(Qt::CTRL | Qt::Key_O));
+    row("menuPartita", "salvaPartita", "&Salva partita\u2026", QKeySequence(Qt::CTRL | Qt::Key_S));
+    row("menuPartita", "apriScenario", "Apri s&cenario\u2026");
+    row("menuPartita", "esportaGiornale", "Esporta &giornale CSV\u2026");
+    row("menuPartita", "esportaPagella", "Esporta &pagella PDF\u2026");
+    row("menuPartita", "esci", "&Esci", QKeySequence(Qt::CTRL | Qt::Key_Q));
+    row("menuVisualizza", "storico", "&Storico e grafici", QKeySequence(Qt::Key_F2));
+    row("menuVisualizza", "pagella", "&Pagella", QKeySequence(Qt::Key_F3));
+    row("menuAiuto", "guida", "&Guida", QKeySequence(Qt::Key_F1));
+    row("menuAiuto", "comeSuggerimento", "Come funziona il &suggerimento");
+    row("menuAiuto", "informazioni", "&Informazioni su Fornaval");
+}
+
+void MenuTest::menuEntries() {
+    QFETCH(QString, menu);
+    QFETCH(QString, entry);
+    QFETCH(QString, text);
+    QFETCH(QKeySequence, keys);
+    Program p;
+    const QStringList titles = {QStringLiteral("&Partita"), QStringLiteral("&Visualizza"), QStringLiteral("A&iuto")};
+    QStringList seen;
+    for (QAction* a : p.board().menuBar()->actions()) seen << a->text();
+    QCOMPARE(seen, titles);
+    auto* m = p.board().menuBar()->findChild<QMenu*>(menu);
+    QVERIFY(m);
+    QAction* action = nullptr;
+    for (QAction* a : m->actions())
+        if (a->objectName() == entry) action = a;
+    QVERIFY(action);
+    QCOMPARE(action->text(), text);
+    QCOMPARE(action->shortcut(), keys);
+}
+
+// Each window of the menu comes up by its entry (and its key, where it has one), made
+// when first asked for and reused afterwards.
+void MenuTest::windowsOfTheMenu_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("shows");
+    QTest::newRow("Storico e grafici") << "storico" << int(Qt::Key_F2) << "Storico e grafici"
+                                       << "";
+    QTest::newRow("Pagella") << "pagella" << int(Qt::Key_F3) << "Pagella"
+                             << "";
+    QTest::newRow("Guida") << "guida" << int(Qt::Key_F1) << "Guida di Fornaval"
+                           << "Lo scopo del gioco";
+    QTest::newRow("suggerimento") << "comeSuggerimento" << 0 << "Come funziona il suggerimento"
+                                  << "Q = 218 pezzi";
+    QTest::newRow("Informazioni") << "informazioni" << 0 << "Informazioni su Fornaval"
+                                  << "GPL-3.0-or-later";
+}
+
+void MenuTest::windowsOfTheMenu() {
+    QFETCH(QString, entry);
+    QFETCH(int, key);
+    QFETCH(QString, title);
+    QFETCH(QString, shows);
+    Program p;
+    // Nothing is made before it is asked for.
+    QVERIFY(!p.history() && !p.report() && !p.guide() && !p.suggestion() && !p.about());
+    QByteArray why;
+    QVERIFY2(start(
+                 p, [](TDati& d) { click(d.conferma()); }, &why),
+             why);
+    auto* action = p.board().menuBar()->findChild<QAction*>(entry);
+    QVERIFY(action);
+    ModalCatcher none;
+    for (int round = 0; round < 2; ++round) {
+        if (key != 0 && round == 0) {
+            QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key));
+        } else {
+            action->trigger();
+        }
+        QWidget* window = nullptr;
+        QString text;
+        if (entry == QStringLiteral("storico")) window = p.history();
+        if (entry == QStringLiteral("pagella")) window = p.report();
+        if (entry == QStringLiteral("guida")) window = p.guide(), text = p.guide()->browser()->toPlainText();
+        if (entry == QStringLiteral("comeSuggerimento"))
+            window = p.suggestion(), text = p.suggestion()->browser()->toPlainText();
+        if (entry == QStringLiteral("informazioni")) window = p.about(), text = p.about()->text();
+        QVERIFY2(window, qPrintable(entry));
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->windowTitle(), title);
+        QVERIFY(text.contains(shows));
+        window->close();
+        QVERIFY(!window->isVisible());
+    }
+    QCOMPARE(none.seen, QStringList());
+    if (entry == QStringLiteral("informazioni")) {
+        QVERIFY(p.about()->text().contains(q(std::string(kVersion))));
+        QCOMPARE(p.about()->textFormat(), Qt::PlainText);
+    }
+}
+
+// Like the rest of the board, the menu takes nothing while the parameter window is up,
+// whether at start-up or for viewing.
+void MenuTest::menuBlockedWhileParametersAreShown() {
+    Program p;
+    QMenuBar* bar = p.board().menuBar();
+    const auto blocked = [&] {
+        if (bar->isEnabled()) return false;
+        for (QAction* a : bar->findChildren<QAction*>())
+            if (a->isEnabled() && !a->isSeparator()) return false;
+        // A click on "Partita" opens nothing.
+        const QPoint at = bar->mapTo(&p.board(), bar->actionGeometry(bar->actions().first()).center());
+        QTest::mouseClick(p.board().windowHandle(), Qt::LeftButton, {}, at);
+        QTest::qWait(20);
+        return QApplication::activePopupWidget() == nullptr;
+    };
+    bool atStart = false, viewing = false;
+    QByteArray why;
+    QVERIFY2(start(
+                 p,
+                 [&](TDati& d) {
+                     atStart = blocked();
+                     click(d.conferma());
+                 },
+                 &why),
+             why);
+    QVERIFY(atStart);
+    QVERIFY(bar->isEnabled());
+    for (QAction* a : bar->findChildren<QAction*>()) QVERIFY2(a->isEnabled(), qPrintable(a->text()));
+    ModalDriver driver;
+    driver.then("the parameter window for viewing", ModalDriver::isParameters, [&](QWidget* w) {
+        viewing = blocked();
+        w->close();
+    });
+    QVERIFY2(driver.run([&] { click(p.board().VediDati()); }), driver.report());
+    QVERIFY(viewing);
+    QVERIFY(bar->isEnabled());
+}
+
+// The close box is an action the handlers run, so the recorder writes it down; the window
+// closes only through the handler.
+void MenuTest::closeBoxGoesThroughTheHandler() {
+    Program p;
+    bool closedByHandler = false;
+    QByteArray why;
+    QVERIFY2(start(
+                 p, [](TDati& d) { d.close(); }, &why),
+             why);
+    QVERIFY(!p.parameters().isVisible());
+    QCOMPARE(q(p.recorder().lines().back()), QStringLiteral("click close"));
+    // With no handler connected, the close box does not hide the window by itself.
+    TDati alone(nullptr);
+    alone.show();
+    QObject::connect(&alone, &TDati::closeRequested, &alone, [&] { closedByHandler = true; });
+    alone.close();
+    QVERIFY(closedByHandler);
+    QVERIFY(alone.isVisible());
+}
+
+// Saved to a file and opened again, the board comes back as it was: every text, bar,
+// truck and flag, the seed word, the days of the log and the script, and play goes on
+// from there as it would have.
+void MenuTest::saveAndOpenRoundTrip() {
+    Program p;
+    QByteArray why;
+    QVERIFY2(startAndPlay(p, 4, &why), why);
+    // A parameter changed while viewing, and the close box: both go into the script.
+    ModalDriver view;
+    view.then("the parameter window for viewing", ModalDriver::isParameters, [](QWidget* w) {
+        typeInto(static_cast<TDati*>(w)->field(ParamField::R_pezzo), QStringLiteral("110"));
+        w->close();
+    });
+    QVERIFY2(view.run([&] { click(p.board().VediDati()); }), view.report());
+    click(p.board().calcolo());
+    const QStringList before = snapshot(p);
+    QVERIFY(before.contains(QStringLiteral("click close")));
+
+    const QString path = dir_.filePath(QStringLiteral("round.fvl"));
+    p.chooseFile = [&](FileRole role) {
+        return role == FileRole::SaveGame || role == FileRole::OpenGame ? path : QString();
+    };
+    {
+        ModalCatcher none;
+        p.board().menu().salvaPartita->trigger();
+        QCOMPARE(none.seen, QStringList());
+    }
+    QVERIFY(!p.unsaved());
+    QVERIFY(q(readText(path)).startsWith(QStringLiteral("# Fornaval partita\n")));
+
+    // Played on, then opened again: back where it was saved.
+    click(p.board().calcolo());
+    click(p.board().calcolo());
+    QVERIFY(snapshot(p) != before);
+    ModalDriver discard;
+    discard.then("the question about the unsaved game", ModalDriver::isMessageBox,
+                 [](QWidget* w) { click(qobject_cast<QMessageBox*>(w)->button(QMessageBox::Discard)); });
+    QVERIFY2(discard.run([&] { p.board().menu().apriPartita->trigger(); }), discard.report());
+    QCOMPARE(snapshot(p), before);
+    QVERIFY(!p.unsaved());
+
+    // Another program opens it the same way, and a day played on both comes out the same.
+    Program other;
+    QVERIFY2(start(
+                 other, [](TDati& d) { d.close(); }, &why),
+             why);
+    QVERIFY(other.openGame(path));
+    QCOMPARE(snapshot(other), before);
+    click(p.board().calcolo());
+    click(other.board().calcolo());
+    QCOMPARE(snapshot(other), snapshot(p));
+    QCOMPARE(q(other.fields().text(BoardField::giorno)), QStringLiteral("6"));
+}
+
+void MenuTest::badFileLeavesTheBoard_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("message");
+    const QByteArray head = "# Fornaval partita\n# formato: 1\n";
+    QTest::newRow("missing") << "missing.fvl" << QByteArray() << "missing.fvl";
+    QTest::newRow("a scenario") << "s.fvl" << QByteArray("# Fornaval scenario\n# formato: 1\n")
+                                << "not a Fornaval saved game";
+    QTest::newRow("malformed line") << "m.fvl" << head + "seed 1\nclick conferma\nfrobnicate\n"
+                                    << "line 5";
+    QTest::newRow("refused line") << "r.fvl" << head + "seed 1\nclick calcolo\n"
+                                  << "line 4: does not replay";
+    QTest::newRow("fails half way") << "h.fvl"
+                                    << head + "seed 1\nclick conferma\nclick calcolo\nclick calcolo\nclick conferma\n"
+                                    << "line 7: does not replay";
+    QTest::newRow("a directory") << "." << QByteArray() << "";
+    // Without a limit this run would play two thousand million turns.
+    QTest::newRow("an endless automatic run")
+        << "e.fvl" << head + "seed 1\ntype Dati.durata 2000000000\nkey conferma P\nclick conferma\nkey calcolo A\n"
+        << "line 7: its automatic runs play more than 1000000 days";
+}
+
+// A file that does not open shows one error box naming the file (and the line), and the
+// board, its log, its seed word and its script stay as they were.
+void MenuTest::badFileLeavesTheBoard() {
+    QFETCH(QString, file);
+    QFETCH(QByteArray, text);
+    QFETCH(QString, message);
+    const QString path = file == QStringLiteral(".") ? dir_.path() : dir_.filePath(file);
+    if (!text.isEmpty()) writeText(path, text.toStdString());
+    Program p;
+    QByteArray why;
+    QVERIFY2(startAndPlay(p, 3, &why), why);
+    const QStringList before = snapshot(p);
+    BoxSeen seen;
+    bool opened = true;
+    ModalDriver driver;
+    driver.then("the error box", ModalDriver::isMessageBox, [&](QWidget* w) {
+        seen = capture(qobject_cast<QMessageBox*>(w));
+        click(qobject_cast<QMessageBox*>(w)->button(QMessageBox::Ok));
+    });
+    QVERIFY2(driver.run([&] { opened = p.openGame(path); }), driver.report());
+    QVERIFY(!opened);
+    QVERIFY2(seen.text.startsWith(QStringLiteral("La partita non si pu\u00F2 aprire.\n")), qPrintable(seen.text));
+    QVERIFY2(seen.text.contains(QDir::toNativeSeparators(path)), qPrintable(seen.text));
+    QVERIFY2(seen.text.contains(message), qPrintable(seen.text));
+    QCOMPARE(seen.icon, int(QMessageBox::Critical));
+    QCOMPARE(seen.textFormat, int(Qt::PlainText));
+    QCOMPARE(snapshot(p), before);
+    QVERIFY(p.unsaved());
+}
+
+void MenuTest::unsavedGameIsAskedAbout_data() {
+    QTest::addColumn<QString>("trigger");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("savePicked");  // a file is picked when asked where to save
+    for (const char* trigger : {"Nuova button", "Nuova menu", "open game", "open scenario", "close"})
+        for (const char* answer : {"save", "discard", "cancel"})
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(trigger, answer))) << trigger << answer << true;
+    QTest::newRow("Nuova, save with no file picked") << "Nuova button"
+                                                     << "save" << false;
+    QTest::newRow("close, save with no file picked") << "close"
+                                                     << "save" << false;
+}
+
+// A game with days played and not saved is asked about before it would be lost: saving
+// writes it and goes on, not saving goes on, cancelling (or not picking a file to save to)
+// leaves everything as it was.
+void MenuTest::unsavedGameIsAskedAbout() {
+    QFETCH(QString, trigger);
+    QFETCH(QString, answer);
+    QFETCH(bool, savePicked);
+    const QString saved = dir_.filePath(QStringLiteral("asked.fvl"));
+    QFile::remove(saved);
+    const QString game = dir_.filePath(QStringLiteral("other.fvl"));
+    writeText(game, "# Fornaval partita\n# formato: 1\nseed 5\nclick conferma\nclick calcolo\n");
+    const QString scenario = dir_.filePath(QStringLiteral("other.fvs"));
+    writeText(scenario, "# Fornaval scenario\n# formato: 1\n# titolo: Prova\ntype Dati.venditemax 9\n");
+
+    Program p;
+    QByteArray why;
+    QVERIFY2(startAndPlay(p, 2, &why), why);
+    QVERIFY(p.unsaved());
+    const QStringList before = snapshot(p);
+    p.chooseFile = [&](FileRole role) {
+        switch (role) {
+            case FileRole::SaveGame: return savePicked ? saved : QString();
+            case FileRole::OpenGame: return game;
+            case FileRole::OpenScenario: return scenario;
+            default: return QString();
+        }
+    };
+    const bool goesOn = answer == QStringLiteral("discard") || (answer == QStringLiteral("save") && savePicked);
+    const bool asksForParameters =
+        trigger.startsWith(QStringLiteral("Nuova")) || trigger == QStringLiteral("open scenario");
+    QString typedScenario;
+    ModalDriver driver;
+    driver.then("the question about the unsaved game", ModalDriver::isMessageBox, [&](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        QStringList buttons;
+        for (QAbstractButton* b : box->buttons()) buttons << b->text();
+        buttons.sort();
+        if (buttons != QStringList{QStringLiteral("&Non salvare"), QStringLiteral("&Salva"), QStringLiteral("Annulla")})
+            return;  // the test times out waiting and says so
+        click(box->button(answerButton(answer)));
+    });
+    if (goesOn && asksForParameters)
+        driver.then("the parameter window for the new game", ModalDriver::isParameters, [&](QWidget* w) {
+            typedScenario = static_cast<TDati*>(w)->field(ParamField::venditemax)->text();
+            w->close();
+        });
+    QVERIFY2(driver.run([&] {
+        if (trigger == QStringLiteral("Nuova button")) click(p.board().Nuova());
+        if (trigger == QStringLiteral("Nuova menu")) p.board().menu().nuova->trigger();
+        if (trigger == QStringLiteral("open game")) p.board().menu().apriPartita->trigger();
+        if (trigger == QStringLiteral("open scenario")) p.board().menu().apriScenario->trigger();
+        if (trigger == QStringLiteral("close")) p.board().close();
+    }),
+             driver.report());
+
+    QCOMPARE(QFile::exists(saved), answer == QStringLiteral("save") && savePicked);
+    if (QFile::exists(saved)) {
+        // What was saved is the game that was asked about.
+        Program check;
+        QVERIFY(check.openGame(saved));
+        QCOMPARE(snapshot(check), before);
+    }
+    if (!goesOn) {
+        QCOMPARE(snapshot(p), before);
+        QVERIFY(p.board().isVisible());
+        return;
+    }
+    const std::string day = p.fields().text(BoardField::giorno);
+    if (trigger == QStringLiteral("close")) QVERIFY(!p.board().isVisible());
+    if (asksForParameters) QCOMPARE(day, "0");
+    if (trigger == QStringLiteral("open game")) QCOMPARE(day, "1");
+    if (trigger == QStringLiteral("open scenario")) QCOMPARE(typedScenario, QStringLiteral("9"));
+}
+
+// Nothing is asked when no day has been played, nor right after saving or opening.
+void MenuTest::nothingToAskAbout() {
+    Program p;
+    QByteArray why;
+    QVERIFY2(start(
+                 p, [](TDati& d) { click(d.conferma()); }, &why),
+             why);
+    const auto newGameAsksNothing = [&] {
+        ModalDriver driver;
+        driver.then("the parameter window", ModalDriver::isParameters,
+                    [](QWidget* w) { click(static_cast<TDati*>(w)->conferma()); });
+        return driver.run([&] { p.board().menu().nuova->trigger(); });
+    };
+    QVERIFY(newGameAsksNothing());
+    click(p.board().calcolo());
+    QVERIFY(p.unsaved());
+    const QString path = dir_.filePath(QStringLiteral("quiet.fvl"));
+    QVERIFY(p.saveGame(path));
+    QVERIFY(!p.unsaved());
+    QVERIFY(newGameAsksNothing());
+    {
+        ModalCatcher none;
+        QVERIFY(p.openGame(path));
+        QCOMPARE(none.seen, QStringList());
+    }
+    QCOMPARE(q(p.fields().text(BoardField::giorno)), QStringLiteral("1"));
+    QVERIFY(!p.unsaved());
+    QVERIFY(newGameAsksNothing());
+    // "Esci" closes the board, which ends the program.
+    ModalCatcher none;
+    p.board().menu().esci->trigger();
+    QVERIFY(!p.board().isVisible());
+    QCOMPARE(none.seen, QStringList());
+}
+
+// A game saved while the parameter window was up (a script can end there) opens with the
+// window up again, in its mode; closing it is written down after the file's lines.
+void MenuTest::openedWithTheParameterWindowUp() {
+    const QString path = dir_.filePath(QStringLiteral("viewing.fvl"));
+    writeText(path,
+              "# Fornaval partita\n# formato: 1\nseed 3\nclick conferma\nclick calcolo\nclick VediDati\n"
+              "type Dati.R_pezzo 90\n");
+    Program p;
+    QByteArray why;
+    QVERIFY2(start(
+                 p, [](TDati& d) { d.close(); }, &why),
+             why);
+    bool viewMode = false;
+    QString price;
+    ModalDriver driver;
+    driver.then("the parameter window of the opened game", ModalDriver::isParameters, [&](QWidget* w) {
+        auto* dati = static_cast<TDati*>(w);
+        viewMode = !dati->conferma()->isVisible();
+        price = dati->field(ParamField::R_pezzo)->text();
+        w->close();
+    });
+    bool opened = false;
+    QVERIFY2(driver.run([&] { opened = p.openGame(path); }), driver.report());
+    QVERIFY(opened);
+    QVERIFY(viewMode);
+    QCOMPARE(price, QStringLiteral("90"));
+    QCOMPARE(q(p.fields().text(BoardField::giorno)), QStringLiteral("1"));
+    const std::vector<std::string> lines = p.recorder().lines();
+    QCOMPARE(q(lines.back()), QStringLiteral("click close"));
+    QCOMPARE(q(lines[lines.size() - 2]), QStringLiteral("type Dati.R_pezzo 90"));
+}
+
+// A text that a saved game cannot hold (a line break, put there by a paste from elsewhere)
+// is said in the error box, and no file is written.
+void MenuTest::aGameThatCannotBeSaved() {
+    Program p;
+    QByteArray why;
+    QVERIFY2(start(
+                 p,
+                 [&](TDati& d) {
+                     p.fields().setText(ParamField::R_pezzo, "1\n2");
+                     click(d.conferma());
+                 },
+                 &why),
+             why);
+    if (p.fields().text(ParamField::R_pezzo) != "1\n2") QSKIP("the edit box does not keep a line break");
+    BoxSeen seen;
+    ModalDriver driver;
+    driver.then("the error box", ModalDriver::isMessageBox, [&](QWidget* w) {
+        seen = capture(qobject_cast<QMessageBox*>(w));
+        click(qobject_cast<QMessageBox*>(w)->button(QMessageBox::Ok));
+    });
+    const QString path = dir_.filePath(QStringLiteral("broken.fvl"));
+    bool saved = true;
+    QVERIFY2(driver.run([&] { saved = p.saveGame(path); }), driver.report());
+    QVERIFY(!saved);
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(seen.text, QStringLiteral("La partita non si pu\u00F2 salvare.\n"
+                                       "Dati.R_pezzo holds a line break, which a saved game cannot keep."));
+}
+
+// "Apri scenario" starts a new game with the scenario's parameters and seed word typed in
+// while the parameter window is up: the script reads "click Nuova", the parameters, the
+// seed, and replays to the board. The scenario's title and code go with the game.
+void MenuTest::scenarioRecordsAScriptThatReplays() {
+    const QString path = dir_.filePath(QStringLiteral("classe.fvs"));
+    const std::string text =
+        "# Fornaval scenario\n# formato: 1\n# titolo: Domanda alta\nseed 42\ntype Dati.venditemax 8\n"
+        "type Dati.R_pezzo 120\n";
+    writeText(path, text);
+    const std::string code = parseScenario(text, "x").code();
+    Program p;
+    QByteArray why;
+    QVERIFY2(start(
+                 p, [](TDati& d) { click(d.conferma()); }, &why),
+             why);
+    p.chooseFile = [&](FileRole role) { return role == FileRole::OpenScenario ? path : QString(); };
+    QString venditemax, price;
+    bool entryMode = false;
+    ModalDriver driver;
+    driver.then("the parameter window with the scenario", ModalDriver::isParameters, [&](QWidget* w) {
+        auto* dati = static_cast<TDati*>(w);
+        venditemax = dati->field(ParamField::venditemax)->text();
+        price = dati->field(ParamField::R_pezzo)->text();
+        entryMode = dati->conferma()->isVisible();
+        click(dati->conferma());
+    });
+    QVERIFY2(driver.run([&] { p.board().menu().apriScenario->trigger(); }), driver.report());
+    QCOMPARE(venditemax, QStringLiteral("8"));
+    QCOMPARE(price, QStringLiteral("120"));
+    QVERIFY(entryMode);
+    QCOMPARE(p.game().seed(), 42u);
+    QCOMPARE(q(p.gameInfo().scenarioTitle), QStringLiteral("Domanda alta"));
+    QCOMPARE(q(p.gameInfo().scenarioCode), q(code));
+    for (int i = 0; i < 3; ++i) click(p.board().calcolo());
+
+    const std::vector<std::string> lines = p.recorder().lines();
+    std::size_t at = 0;
+    for (const char* want : {"click Nuova", "type Dati.R_pezzo 120", "type Dati.venditemax 8", "seed 42",
+                             "click conferma", "click calcolo"}) {
+        while (at < lines.size() && lines[at] != want) ++at;
+        QVERIFY2(at < lines.size(), want);
+    }
+    QuietOutput quiet;
+    const auto session = replay(parseSavedGame(savedGameText({}, lines), "s"), "s", quiet);
+    for (std::size_t i = 0; i < kBoardCount; ++i) {
+        const auto b = static_cast<BoardField>(i);
+        QCOMPARE(q(session->fields().text(b)), q(p.fields().text(b)));
+    }
+
+    const QString saved = dir_.filePath(QStringLiteral("scenario.fvl"));
+    QVERIFY(p.saveGame(saved));
+    const SavedGame again = parseSavedGame(readText(saved), "again");
+    QCOMPARE(q(again.header.scenarioTitle), QStringLiteral("Domanda alta"));
+    QCOMPARE(q(again.header.scenarioCode), q(code));
+    // Opened, it keeps them; "Nuova" plays no scenario.
+    Program other;
+    QVERIFY(other.openGame(saved));
+    QCOMPARE(q(other.gameInfo().scenarioCode), q(code));
+    ModalDriver fresh;
+    fresh.then("the parameter window", ModalDriver::isParameters, [](QWidget* w) { w->close(); });
+    QVERIFY2(fresh.run([&] { other.newGame(); }), fresh.report());
+    QVERIFY(other.gameInfo().scenarioTitle.empty() && other.gameInfo().scenarioCode.empty());
+}
+
+// The day log as CSV for a spreadsheet, and the report through its window.
+void MenuTest::exports() {
+    Program p;
+    QByteArray why;
+    QVERIFY2(startAndPlay(p, 5, &why), why);
+    const QString csv = dir_.filePath(QStringLiteral("giornale.csv"));
+    const QString pdf = dir_.filePath(QStringLiteral("pagella.pdf"));
+    p.chooseFile = [&](FileRole role) {
+        return role == FileRole::ExportLog ? csv : role == FileRole::ExportReport ? pdf : QString();
+    };
+    {
+        ModalCatcher none;
+        p.board().menu().esportaGiornale->trigger();
+        p.board().menu().esportaPagella->trigger();
+        QCOMPARE(none.seen, QStringList());
+    }
+    const QStringList rows = q(readText(csv)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(rows.size(), 6);  // a heading, then a row a day
+    QVERIFY(rows[0].contains(QLatin1Char(';')));
+    // The report is made for the export, not shown.
+    QVERIFY(p.report());
+    QVERIFY(!p.report()->isVisible());
+    // A folder that does not exist: one error box, naming the file.
+    BoxSeen seen;
+    ModalDriver driver;
+    driver.then("the error box", ModalDriver::isMessageBox, [&](QWidget* w) {
+        seen = capture(qobject_cast<QMessageBox*>(w));
+        click(qobject_cast<QMessageBox*>(w)->button(QMessageBox::Ok));
+    });
+    const QString nowhere = dir_.filePath(QStringLiteral("nessuna/giornale.csv"));
+    QVERIFY2(driver.run([&] { QVERIFY(!p.exportLog(nowhere)); }), driver.report());
+    QVERIFY2(seen.text.startsWith(QStringLiteral("Il giornale non si pu\u00F2 esportare.")), qPrintable(seen.text));
+}
+
+void MenuTest::closingTheBoardDuringARun_data() {
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("not saved: the program ends") << "discard";
+    QTest::newRow("cancelled: the run goes on") << "cancel";
+}
+
+// Closing the board between two days of an automatic run asks about the game; once it
+// closes, the run ends with it, and cancelling lets the run play to its end.
+void MenuTest::closingTheBoardDuringARun() {
+    QFETCH(QString, answer);
+    Program p;
+    QByteArray why;
+    QVERIFY2(startAndPlay(p, 0, &why, QStringLiteral("60")), why);
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, &closer, [&] {
+        if (p.fields().text(BoardField::giorno) != "5") return;
+        closer.stop();
+        QVERIFY(p.running());
+        QVERIFY(!p.board().menu().apriPartita->isEnabled());
+        p.board().close();
+    });
+    closer.start(0);
+    ModalDriver driver;
+    driver.then("the question about the unsaved game", ModalDriver::isMessageBox,
+                [&](QWidget* w) { click(qobject_cast<QMessageBox*>(w)->button(answerButton(answer))); });
+    QVERIFY2(driver.run([&] {
+        p.board().calcolo()->setFocus();
+        QTest::keyClick(p.board().calcolo(), 'A');
+    }),
+             driver.report());
+    QVERIFY(!p.running());
+    QVERIFY(p.board().menu().apriPartita->isEnabled());
+    if (answer == QStringLiteral("discard")) {
+        QVERIFY(!p.board().isVisible());
+        QCOMPARE(q(p.fields().text(BoardField::giorno)), QStringLiteral("5"));
+    } else {
+        QVERIFY(p.board().isVisible());
+        QCOMPARE(q(p.fields().text(BoardField::giorno)), QStringLiteral("60"));
+    }
+}
+
+// "Nuova" between two days of a run, saving when asked: the file opens at the day it was
+// saved, not at the end of the run.
+void MenuTest::savedDuringARunItOpensAtThatDay() {
+    Program p;
+    QByteArray why;
+    QVERIFY2(startAndPlay(p, 0, &why, QStringLiteral("40")), why);
+    const QString path = dir_.filePath(QStringLiteral("run.fvl"));
+    p.chooseFile = [&](FileRole role) { return role == FileRole::SaveGame ? path : QString(); };
+    QStringList atSave;
+    QTimer presser;
+    QObject::connect(&presser, &QTimer::timeout, &presser, [&] {
+        if (p.fields().text(BoardField::giorno) != "12") return;
+        presser.stop();
+        atSave = snapshot(p);
+        p.board().Nuova()->click();
+    });
+    presser.start(0);
+    ModalDriver driver;
+    driver.then("the question about the unsaved game", ModalDriver::isMessageBox,
+                [](QWidget* w) { click(qobject_cast<QMessageBox*>(w)->button(QMessageBox::Save)); });
+    driver.then("the parameter window of the new game", ModalDriver::isParameters, [](QWidget* w) { w->close(); });
+    QVERIFY2(driver.run([&] {
+        p.board().calcolo()->setFocus();
+        QTest::keyClick(p.board().calcolo(), 'A');
+    }),
+             driver.report());
+    // The run went on with its remaining turns on the new board.
+    QCOMPARE(q(p.fields().text(BoardField::giorno)), QStringLiteral("28"));
+    Program other;
+    {
+        ModalCatcher none;
+        const bool opened = other.openGame(path);
+        QTest::qWait(20);
+        QVERIFY2(opened && none.seen.isEmpty(),
+                 qPrintable(none.seen.join(QLatin1Char('\n')) + q("\n" + readText(path))));
+    }
+    QStringList opened = snapshot(other);
+    QCOMPARE(q(other.fields().text(BoardField::giorno)), QStringLiteral("12"));
+    // The same board; the script differs only in how the run is written.
+    QCOMPARE(opened.mid(0, opened.size() - 1).filter(QStringLiteral("=")),
+             atSave.mid(0, atSave.size() - 1).filter(QStringLiteral("=")));
+}
+
+// The explanation fills the formulas with the parameters as they stand; a text that does
+// not convert is named, never shown as markup.
+void MenuTest::suggestionExplained() {
+    MemoryFields f;
+    f.setText(BoardField::Qm_M, "218");
+    f.setText(BoardField::Qm_N, "14");
+    QString text = plain(suggestionHtml(f, ','));
+    for (const char* want :
+         {"Q = 218 pezzi", "Q = 14 pezzi", "0,21 × 70 / 365 = 0,0402", "0,25 × 70 / 365 = 0,0479", "3 × 18 = 54",
+          "200 − 14 − 5 − 5 / 2 = 178,5", "200 × 0,875 = 175", "14 × 3 = 42", "200 − 5 − 1 = 194"})
+        QVERIFY2(text.contains(QString::fromUtf8(want)), want);
+    QVERIFY(!text.contains(QStringLiteral("Attenzione")));
+
+    f.setText(ParamField::C_scorte_N, "<b>x</b>");
+    f.setText(ParamField::moltiplicatore, "1,5");
+    text = plain(suggestionHtml(f, ','));
+    QVERIFY(text.contains(QStringLiteral("Q = 218 pezzi")));
+    QVERIFY(!text.contains(QStringLiteral("Q = 14 pezzi")));
+    QVERIFY(text.contains(QStringLiteral("Attenzione")));
+    QVERIFY2(text.contains(QStringLiteral("C_scorte_N (Dati) contiene «<b>x</b>»")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("moltiplicatore (Dati) contiene «1,5»")));
+    QVERIFY(text.contains(QStringLiteral("'<b>x</b>' is not a valid floating point value.")));
+}
+
+// The guide says what the game is and how it is played, and keeps the hidden planning mode
+// hidden.
+void MenuTest::guideKeepsThePlanningModeHidden() {
+    const QString text = plain(guideHtml());
+    for (const char* want : {"Lo scopo del gioco", "Costi e profitto", "Tastiera", "Profitto = Ricavi", "F1", ".fvl"})
+        QVERIFY2(text.contains(QString::fromUtf8(want)), want);
+    for (const char* never : {"pianificazione", "Automatico", "tasto P", "lettera P", "\u00ABP\u00BB", " A ", " S "})
+        QVERIFY2(!text.contains(QString::fromUtf8(never)), never);
+}
+
+QTEST_MAIN(MenuTest)
+#include "test_menu.moc"
