@@ -29,16 +29,6 @@ QString number(double x, char mark) {
 
 QString money(Money m, char mark) { return number(countAsNumber(m) / kMoneyOneAsNumber, mark); }
 
-// Services for a confirmation worked out on a copy of the fields: nothing is shown.
-class SilentServices final : public Services {
-public:
-    void showMessage(std::string_view) override {}
-    void showError(std::string_view) override {}
-    void showParameters() override {}
-    void closeParameters() override {}
-    bool processEvents() override { return true; }
-};
-
 // Reads fields for the explanation, noting each text that does not convert.
 class Reader {
 public:
@@ -163,7 +153,7 @@ QString suggestionHtml(const Fields& fields, char mark) {
     {
         MemoryFields copy;
         copyFields(fields, copy);
-        SilentServices silent;
+        NoWindow silent;
         GameContext scratch(copy, silent);
         scratch.setDecimalMark(mark);
         // Emptied first, so that what the confirmation wrote before a failure shows.

@@ -2,6 +2,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTest>
@@ -21,6 +24,27 @@ ModalDriver& ModalDriver::then(const QString& what, Match match, Act act) {
 bool ModalDriver::isParameters(QWidget* w) { return qobject_cast<fornaval::ui::TDati*>(w) != nullptr; }
 
 bool ModalDriver::isMessageBox(QWidget* w) { return qobject_cast<QMessageBox*>(w) != nullptr; }
+
+bool ModalDriver::isFileDialog(QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; }
+
+ModalDriver::Act ModalDriver::chooseFile(const QString& path) {
+    return [path](QWidget* m) {
+        auto* dialog = qobject_cast<QFileDialog*>(m);
+        dialog->selectFile(path);
+        static_cast<QDialog*>(dialog)->accept();  // public in QDialog
+    };
+}
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+void typeInto(QLineEdit* edit, const QString& text) {
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+}
+
+void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
 void ModalDriver::schedule() {
     QTimer::singleShot(5, &context_, [this] { poll(); });

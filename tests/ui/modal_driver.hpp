@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <functional>
+#include <string>
 
 #include <QElapsedTimer>
 #include <QEvent>
@@ -11,7 +12,15 @@
 #include <QStringList>
 #include <QWidget>
 
+class QAbstractButton;
+class QLineEdit;
 class QMessageBox;
+
+// A core text as Qt shows it.
+QString q(const std::string& s);
+// Replaces an edit box's text by typing, as a user would.
+void typeInto(QLineEdit* edit, const QString& text);
+void click(QAbstractButton* button);
 
 // A test body that opens a modal window (the parameter window, a message box) blocks in
 // its nested loop. The driver works from single-shot timers instead, which keep firing
@@ -39,6 +48,9 @@ public:
 
     static bool isParameters(QWidget* w);
     static bool isMessageBox(QWidget* w);
+    static bool isFileDialog(QWidget* w);
+    // Picks the path in a file dialog and accepts it.
+    static Act chooseFile(const QString& path);
 
 private:
     struct Step {

@@ -25,18 +25,6 @@ using namespace fornaval::ui;
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
-
-// Replaces an edit box's text by typing, as a user would.
-void typeInto(QLineEdit* edit, const QString& text) {
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
-}
-
-void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
-
 void clickOk(QWidget* w) {
     auto* box = qobject_cast<QMessageBox*>(w);
     click(box->button(QMessageBox::Ok));

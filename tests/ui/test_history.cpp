@@ -357,14 +357,8 @@ void HistoryTest::savingThroughTheMenu() {
     const QList<QAction*> charts = button->menu()->actions();
     QCOMPARE(charts.size(), int(HistoryWindow::ChartCount));
     QTemporaryDir dir;
-    const auto choose = [](const QString& path) {
-        return [path](QWidget* m) {
-            auto* dialog = qobject_cast<QFileDialog*>(m);
-            dialog->selectFile(path);
-            static_cast<QDialog*>(dialog)->accept();  // public in QDialog
-        };
-    };
-    const auto isFileDialog = [](QWidget* m) { return qobject_cast<QFileDialog*>(m) != nullptr; };
+    const auto choose = &ModalDriver::chooseFile;
+    const auto isFileDialog = &ModalDriver::isFileDialog;
 
     // The file dialog adds the suffix the name lacks.
     ModalDriver saved;

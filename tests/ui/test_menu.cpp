@@ -37,17 +37,6 @@ using namespace fornaval::ui;
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
-
-void typeInto(QLineEdit* edit, const QString& text) {
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
-}
-
-void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
-
 // Starts the program; `inside` acts on the parameter window of the first activation and
 // must close it.
 bool start(Program& p, const std::function<void(TDati&)>& inside, QByteArray* why) {

@@ -97,8 +97,6 @@ std::vector<std::string> csvLine(const std::vector<std::vector<std::string>>& li
     return {};
 }
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
-
 std::string money(Money m) { return moneyText(m, ','); }
 std::string number(double x) { return csvNumber(x, CsvDialect::it); }
 
@@ -454,14 +452,8 @@ void ReportTest::exportingThroughTheButtons() {
     }
     QVERIFY(pdf && csv);
     QTemporaryDir dir;
-    const auto choose = [](const QString& path) {
-        return [path](QWidget* m) {
-            auto* dialog = qobject_cast<QFileDialog*>(m);
-            dialog->selectFile(path);
-            static_cast<QDialog*>(dialog)->accept();  // public in QDialog
-        };
-    };
-    const auto isFileDialog = [](QWidget* m) { return qobject_cast<QFileDialog*>(m) != nullptr; };
+    const auto choose = &ModalDriver::chooseFile;
+    const auto isFileDialog = &ModalDriver::isFileDialog;
 
     ModalDriver both;
     both.then("the PDF's file dialog", isFileDialog, choose(dir.filePath(QStringLiteral("pagella"))));

@@ -17,16 +17,16 @@ ms_since() { echo $((($(now) - $1) / 1000000)); }
 
 # 1. The board closed during an automatic run.
 start_confirmed "$program" 100000 P
-# "Giorno successivo" is nine Tabs on from the first field; A starts the run, and the board
-# is closed while its first days are played.
+# "Giorno successivo" is nine Tabs on from the first field; A starts the run, and the
+# close follows in the same breath, so that it arrives while the first days are played
+# however slow the machine is.
 xdotool key --delay 20 $(tabs Tab 9)
-xdotool type A
-sleep 0.2
-window_shown Fornaval && fail "the run reached its last day before the board could be closed"
-xdotool key alt+F4
+xdotool key --delay 0 shift+a alt+F4
 # Days have been played and not saved: the program asks first, and not saving ends it.
-[ -n "$(find_window Fornaval)" ] || fail "closing the board during the run did not ask about the unsaved game"
-xdotool key alt+n
+box=$(find_window Fornaval)
+[ -n "$box" ] || fail "closing the board during the run did not ask about the unsaved game"
+# "Simulazione Terminata" would mean the run had played its 200 days before the close.
+answer_box "$box" alt+n || fail "the box after the close was not the question about the game (the run ended first?)"
 wait_exit 15 || fail "closing the board during an automatic run did not end the program"
 [ "$program_status" -eq 0 ] || fail "the program ended with status $program_status: $(cat "$work/program.log")"
 echo "ok: closing the board ends an automatic run"

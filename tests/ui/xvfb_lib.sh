@@ -34,11 +34,12 @@ start_display() {
     unset WAYLAND_DISPLAY QT_QPA_PLATFORM
     openbox >"$work/openbox.log" 2>&1 &
     pids+=($!)
-    for _ in $(seq 100); do
+    # On a loaded machine openbox can take a while; say what it said if it never comes.
+    for _ in $(seq 300); do
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
         sleep 0.1
     done
-    fail "openbox did not start"
+    fail "openbox did not start: $(tail -n 5 "$work/openbox.log" | tr '\n' ' ')"
 }
 
 # Starts the program; its output goes to $work/program.log, its process id to program_pid.
@@ -63,6 +64,20 @@ wait_gone() {  # name [seconds]
     done
     return 1
 }
+# Answers a box: activates it and types the key until it has gone, for the key may reach
+# the window that had the focus before the box got it.
+answer_box() {  # window-id key
+    local i
+    for i in $(seq 20); do
+        xdotool windowactivate --sync "$1" key "$2" 2>/dev/null || xdotool key "$2"
+        for _ in $(seq 5); do
+            xdotool getwindowname "$1" >/dev/null 2>&1 && xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable' || return 0
+            sleep 0.1
+        done
+    done
+    return 1
+}
+
 # Waits for the program to end; its status in program_status, or returns 1 if it goes on.
 wait_exit() {  # seconds
     local i

@@ -96,7 +96,7 @@ wait_gone Fornaval || fail "the error box did not close"
 xdotool windowactivate --sync "$board" key alt+F4 2>/dev/null || xdotool key alt+F4
 # Days have been played and not saved: the program asks first; not saving ends it.
 box=$(find_window Fornaval)
-[ -n "$box" ] && xdotool key alt+n
+[ -n "$box" ] && answer_box "$box" alt+n
 wait_exit 15 || fail "closing the board did not end the program"
 [ "$program_status" -eq 0 ] || fail "the program ended with status $program_status: $(cat "$work/program.log")"
 echo "screenshots: $out/looks-board.png $out/looks-dati.png $out/looks-startup.png $out/looks-tooltip.png"

@@ -83,8 +83,9 @@ xdotool windowactivate --sync "$board" 2>/dev/null
 xdotool mousemove --window "$board" 287 390 click 1
 sleep 0.3
 xdotool key ctrl+q
-[ -n "$(find_window Fornaval)" ] || fail "Ctrl+Q with a day played since the save did not ask about the game"
-xdotool key alt+n
+box=$(find_window Fornaval)
+[ -n "$box" ] || fail "Ctrl+Q with a day played since the save did not ask about the game"
+answer_box "$box" alt+n || fail "the question about the unsaved game did not go"
 wait_exit 15 || fail "Ctrl+Q did not end the program"
 [ "$program_status" -eq 0 ] || fail "the program ended with status $program_status: $(cat "$work/program.log")"
 echo "screenshots: $(cd "$out" && ls fornaval-menu-*.png fornaval-guida.png fornaval-suggerimento.png fornaval-informazioni.png fornaval-salva.png | tr '\n' ' ')"

@@ -12,56 +12,17 @@
 set -u
 program=$1
 out=$2
-skip() { echo "SKIPPED: $*"; exit 77; }
-fail() { echo "FAILED: $*"; exit 1; }
+source "$(dirname "$0")/xvfb_lib.sh"
+command -v import >/dev/null 2>&1 || skip "import is not installed (Debian: imagemagick)"
+start_display
+start_program "$program"
 
-for tool in Xvfb openbox xdotool xprop import; do
-    command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed (Debian: xvfb openbox xdotool x11-utils imagemagick)"
-done
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-# Xvfb picks a free display itself and writes its number to the descriptor given.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    kill -0 "${pids[0]}" 2>/dev/null || break
-    sleep 0.1
-done
-[ -s "$work/display" ] || skip "Xvfb could not start: $(tail -n 3 "$work/xvfb.log" | tr '\n' ' ')"
-export DISPLAY=":$(head -n 1 "$work/display")"
-export XDG_RUNTIME_DIR="$work"
-unset WAYLAND_DISPLAY QT_QPA_PLATFORM
-
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || fail "openbox did not start"
-
-"$program" >"$work/program.log" 2>&1 &
-program_pid=$!
-pids+=($program_pid)
-
-find_window() {  # name -> window id of a visible window, waiting up to 15 s
-    timeout 15 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1
-}
 active_window() { xprop -root _NET_ACTIVE_WINDOW | sed -n 's/.*# \(0x[0-9a-f]*\).*/\1/p'; }
 same_window() { [ $(($1)) -eq $(($2)) ]; }
 
-board=$(find_window "Simulazione Fornaval - realizzato da ing. Orvelli")
+board=$(find_window "$board_title")
 [ -n "$board" ] || fail "the board window did not appear: $(cat "$work/program.log")"
-dati=$(find_window "Dati della simulazione")
+dati=$(find_window "$dati_title")
 [ -n "$dati" ] || fail "the parameter window did not come up by itself"
 
 # The window manager gives the focus to the parameter window, which stands above the board.
@@ -138,7 +99,7 @@ box=$(find_window Fornaval)
 [ -n "$box" ] || fail "closing the board with days played and not saved did not ask about the game"
 sleep 0.3
 import -window root "$out/fornaval-unsaved.png"
-xdotool key alt+n
+answer_box "$box" alt+n || fail "the question about the unsaved game did not go"
 for _ in $(seq 100); do
     kill -0 "$program_pid" 2>/dev/null || break
     sleep 0.1
