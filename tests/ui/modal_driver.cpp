@@ -10,7 +10,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include "ui/board_window.hpp"
 #include "ui/parameter_window.hpp"
+#include "ui/program.hpp"
 
 ModalDriver::ModalDriver() = default;
 
@@ -45,6 +47,20 @@ void typeInto(QLineEdit* edit, const QString& text) {
 }
 
 void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+bool startProgram(fornaval::ui::Program& p, const std::function<void(fornaval::ui::TDati&)>& inside, QByteArray* why) {
+    ModalDriver driver;
+    driver.then("the parameter window at start-up", ModalDriver::isParameters,
+                [&](QWidget*) { inside(p.parameters()); });
+    const bool ok = driver.run([&] { p.show(); });
+    *why = driver.report();
+    if (!ok) return false;
+    if (!QTest::qWaitFor([&] { return p.board().isActiveWindow(); }, 5000)) {
+        *why = "the board did not become active again";
+        return false;
+    }
+    return true;
+}
 
 void ModalDriver::schedule() {
     QTimer::singleShot(5, &context_, [this] { poll(); });

@@ -12,6 +12,11 @@
 #include <QStringList>
 #include <QWidget>
 
+namespace fornaval::ui {
+class Program;
+class TDati;
+}  // namespace fornaval::ui
+
 class QAbstractButton;
 class QLineEdit;
 class QMessageBox;
@@ -21,6 +26,10 @@ QString q(const std::string& s);
 // Replaces an edit box's text by typing, as a user would.
 void typeInto(QLineEdit* edit, const QString& text);
 void click(QAbstractButton* button);
+
+// Shows the program; `inside` acts on the parameter window of the first activation and
+// must close it. False, with the reason, unless the board is active again afterwards.
+bool startProgram(fornaval::ui::Program& p, const std::function<void(fornaval::ui::TDati&)>& inside, QByteArray* why);
 
 // A test body that opens a modal window (the parameter window, a message box) blocks in
 // its nested loop. The driver works from single-shot timers instead, which keep firing

@@ -38,7 +38,6 @@ class FlowTest : public QObject {
 private:
     // Starts the program; `inside` acts on the parameter window of the first activation and
     // must close it.
-    static bool start(Program& p, const std::function<void(TDati&)>& inside, QByteArray* why);
     static bool startConfirmed(Program& p, QByteArray* why);
 
 private slots:
@@ -63,22 +62,8 @@ private slots:
     void guardShowsWhateverIsThrown();
 };
 
-bool FlowTest::start(Program& p, const std::function<void(TDati&)>& inside, QByteArray* why) {
-    ModalDriver driver;
-    driver.then("the parameter window at start-up", ModalDriver::isParameters,
-                [&](QWidget*) { inside(p.parameters()); });
-    const bool ok = driver.run([&] { p.show(); });
-    *why = driver.report();
-    if (!ok) return false;
-    if (!QTest::qWaitFor([&] { return p.board().isActiveWindow(); }, 5000)) {
-        *why = "the board did not become active again";
-        return false;
-    }
-    return true;
-}
-
 bool FlowTest::startConfirmed(Program& p, QByteArray* why) {
-    return start(
+    return startProgram(
         p, [](TDati& dati) { click(dati.conferma()); }, why);
 }
 
@@ -241,7 +226,7 @@ void FlowTest::errorDuringConfirmationKeepsTheWindowOpen() {
         clickOk(w);
     });
     QByteArray why;
-    QVERIFY2(start(
+    QVERIFY2(startProgram(
                  p,
                  [&](TDati& dati) {
                      typeInto(dati.field(ParamField::C_scorte_M), QStringLiteral("x"));
@@ -286,7 +271,7 @@ void FlowTest::newSimulationClosedWithTheCloseBox() {
     Program p;
     QByteArray why;
     // Confirmed with a mouse click, and the planning mode switched on.
-    QVERIFY2(start(
+    QVERIFY2(startProgram(
                  p,
                  [](TDati& dati) {
                      QTest::keyClick(dati.conferma(), 'p');
@@ -403,7 +388,7 @@ void FlowTest::parameterWindowComesBackWhereItWas() {
     Program p;
     QByteArray why;
     // The user drags the window elsewhere before confirming.
-    QVERIFY2(start(
+    QVERIFY2(startProgram(
                  p,
                  [](TDati& dati) {
                      dati.move(40, 30);
@@ -465,7 +450,7 @@ void FlowTest::planningKeys() {
     Program p;
     QByteArray why;
     // With shop 1 empty the suggestion has something to order.
-    QVERIFY2(start(
+    QVERIFY2(startProgram(
                  p,
                  [&](TDati& dati) {
                      typeInto(dati.field(ParamField::Pos_N1), QStringLiteral("0"));
@@ -494,7 +479,7 @@ void FlowTest::planningKeys() {
 void FlowTest::automaticRunRepaintsEveryDay() {
     Program p;
     QByteArray why;
-    QVERIFY2(start(
+    QVERIFY2(startProgram(
                  p,
                  [](TDati& dati) {
                      QTest::keyClick(dati.conferma(), 'P');

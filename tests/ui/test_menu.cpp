@@ -37,25 +37,9 @@ using namespace fornaval::ui;
 
 namespace {
 
-// Starts the program; `inside` acts on the parameter window of the first activation and
-// must close it.
-bool start(Program& p, const std::function<void(TDati&)>& inside, QByteArray* why) {
-    ModalDriver driver;
-    driver.then("the parameter window at start-up", ModalDriver::isParameters,
-                [&](QWidget*) { inside(p.parameters()); });
-    const bool ok = driver.run([&] { p.show(); });
-    *why = driver.report();
-    if (!ok) return false;
-    if (!QTest::qWaitFor([&] { return p.board().isActiveWindow(); }, 5000)) {
-        *why = "the board did not become active again";
-        return false;
-    }
-    return true;
-}
-
 // Confirmed with the planning mode on, and some days played with orders typed and suggested.
 bool startAndPlay(Program& p, int days, QByteArray* why, const QString& length = QString()) {
-    if (!start(
+    if (!startProgram(
             p,
             [&](TDati& dati) {
                 if (!length.isEmpty()) typeInto(dati.field(ParamField::durata), length);
@@ -282,7 +266,7 @@ void MenuTest::controlsStandBelowTheMenu() {
     for (int pass = 0; pass < 2; ++pass) {
         if (pass == 1) {
             QByteArray why;
-            QVERIFY2(start(
+            QVERIFY2(startProgram(
                          p, [](TDati& d) { d.close(); }, &why),
                      why);
         }
@@ -399,7 +383,7 @@ void MenuTest::windowsOfTheMenu() {
     // Nothing is made before it is asked for.
     QVERIFY(!p.history() && !p.report() && !p.guide() && !p.suggestion() && !p.about());
     QByteArray why;
-    QVERIFY2(start(
+    QVERIFY2(startProgram(
                  p, [](TDati& d) { click(d.conferma()); }, &why),
              why);
     auto* action = p.board().menuBar()->findChild<QAction*>(entry);
@@ -450,7 +434,7 @@ void MenuTest::menuBlockedWhileParametersAreShown() {
     };
     bool atStart = false, viewing = false;
     QByteArray why;
-    QVERIFY2(start(
+    QVERIFY2(startProgram(
                  p,
                  [&](TDati& d) {
                      atStart = blocked();
@@ -477,7 +461,7 @@ void MenuTest::closeBoxGoesThroughTheHandler() {
     Program p;
     bool closedByHandler = false;
     QByteArray why;
-    QVERIFY2(start(
+    QVERIFY2(startProgram(
                  p, [](TDati& d) { d.close(); }, &why),
              why);
     QVERIFY(!p.parameters().isVisible());
@@ -534,7 +518,7 @@ void MenuTest::saveAndOpenRoundTrip() {
 
     // Another program opens it the same way, and a day played on both comes out the same.
     Program other;
-    QVERIFY2(start(
+    QVERIFY2(startProgram(
                  other, [](TDati& d) { d.close(); }, &why),
              why);
     QVERIFY(other.openGame(path));
@@ -688,7 +672,7 @@ void MenuTest::unsavedGameIsAskedAbout() {
 void MenuTest::nothingToAskAbout() {
     Program p;
     QByteArray why;
-    QVERIFY2(start(
+    QVERIFY2(startProgram(
                  p, [](TDati& d) { click(d.conferma()); }, &why),
              why);
     const auto newGameAsksNothing = [&] {
@@ -728,7 +712,7 @@ void MenuTest::openedWithTheParameterWindowUp() {
               "type Dati.R_pezzo 90\n");
     Program p;
     QByteArray why;
-    QVERIFY2(start(
+    QVERIFY2(startProgram(
                  p, [](TDati& d) { d.close(); }, &why),
              why);
     bool viewMode = false;
@@ -756,7 +740,7 @@ void MenuTest::openedWithTheParameterWindowUp() {
 void MenuTest::aGameThatCannotBeSaved() {
     Program p;
     QByteArray why;
-    QVERIFY2(start(
+    QVERIFY2(startProgram(
                  p,
                  [&](TDati& d) {
                      p.fields().setText(ParamField::R_pezzo, "1\n2");
@@ -792,7 +776,7 @@ void MenuTest::scenarioRecordsAScriptThatReplays() {
     const std::string code = parseScenario(text, "x").code();
     Program p;
     QByteArray why;
-    QVERIFY2(start(
+    QVERIFY2(startProgram(
                  p, [](TDati& d) { click(d.conferma()); }, &why),
              why);
     p.chooseFile = [&](FileRole role) { return role == FileRole::OpenScenario ? path : QString(); };

@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     const xcb_atom_t protocols = atom(c, "WM_PROTOCOLS");
     const xcb_atom_t ping = atom(c, "_NET_WM_PING");
     // The answer goes to the root window for whoever selects structure (Qt) or
-    // substructure (the specification) notifications on it.
+    // substructure (window managers) notifications on it.
     const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
 
