@@ -1,7 +1,10 @@
 #include "ui/widgets.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <limits>
+#include <optional>
 
 #include <QApplication>
 #include <QClipboard>
@@ -23,6 +26,10 @@
 #include <QTextLayout>
 #include <QToolTip>
 #include <QWindow>
+#if QT_CONFIG(xcb) && defined(FORNAVAL_HAVE_XCB)
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+#endif
 
 #include "ui/look.hpp"
 #include "ui/qt_services.hpp"
@@ -160,9 +167,42 @@ QStyle* focusFrameStyle() {
     return style;
 }
 
+#if QT_CONFIG(xcb) && defined(FORNAVAL_HAVE_XCB)
+// The frame as the window manager states it in _NET_FRAME_EXTENTS (left, right, top,
+// bottom). Qt's own figure is worked out from the window's geometry, which right after
+// mapping can still be a stale one, and then it is wrong for as long as Qt keeps it.
+std::optional<QMargins> statedFrame(const QWidget& window) {
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection()) return std::nullopt;
+    xcb_connection_t* connection = x11->connection();
+    static constexpr char kName[] = "_NET_FRAME_EXTENTS";
+    const xcb_intern_atom_cookie_t atomCookie = xcb_intern_atom(connection, 1, sizeof kName - 1, kName);
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(connection, atomCookie, nullptr);
+    const xcb_atom_t extents = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(atom);
+    if (extents == XCB_ATOM_NONE) return QMargins();
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    const xcb_get_property_cookie_t cookie = xcb_get_property(connection, 0, id, extents, XCB_ATOM_CARDINAL, 0, 4);
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, cookie, nullptr);
+    QMargins frame;
+    if (reply && reply->type == XCB_ATOM_CARDINAL && reply->format == 32 &&
+        xcb_get_property_value_length(reply) == 4 * 4) {
+        const auto* value = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+        // A frame wider than a screen is no frame.
+        if (std::all_of(value, value + 4, [](std::uint32_t v) { return v <= 4096; }))
+            frame = QMargins(int(value[0]), int(value[2]), int(value[1]), int(value[3]));
+    }
+    std::free(reply);
+    return frame;
+}
+#else
+std::optional<QMargins> statedFrame(const QWidget&) { return std::nullopt; }
+#endif
+
 // The frame the window manager has put around a window; none where it has not framed it
 // (yet), or where there is no window manager.
 QMargins frameOf(const QWidget& window) {
+    if (const std::optional<QMargins> stated = statedFrame(window)) return *stated;
     const QWindow* handle = window.windowHandle();
     return handle ? handle->frameMargins() : QMargins();
 }
@@ -178,10 +218,13 @@ void placeCentred(QWidget& window, const QMargins& frame) {
     if (!screen) screen = QGuiApplication::primaryScreen();
     if (!screen) return;
     const QRect area = screen->availableGeometry();
-    const QSize outer = window.size().grownBy(frame);
+    // Right after mapping, the window can report a stale size for a moment; the size it
+    // is bound to is the one it will have.
+    const QSize size = window.size().expandedTo(window.minimumSize()).boundedTo(window.maximumSize());
+    const QSize outer = size.grownBy(frame);
     const QPoint client(area.x() + (area.width() - outer.width()) / 2 + frame.left(),
                         area.y() + (area.height() - outer.height()) / 2 + frame.top());
-    if (client != window.geometry().topLeft()) window.setGeometry(QRect(client, window.size()));
+    if (client != window.geometry().topLeft() || size != window.size()) window.setGeometry(QRect(client, size));
 }
 
 // Watches a window placed by centreOnWorkArea until its frame is known, then centres it

@@ -32,12 +32,24 @@ start_display() {
     export DISPLAY=":$(head -n 1 "$work/display")"
     export XDG_RUNTIME_DIR="$work"
     unset WAYLAND_DISPLAY QT_QPA_PLATFORM
-    openbox >"$work/openbox.log" 2>&1 &
-    pids+=($!)
-    # On a loaded machine openbox can take a while; say what it said if it never comes.
-    for _ in $(seq 300); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    # Xvfb names its display a little before it takes connections: wait until one is taken.
+    for _ in $(seq 100); do
+        xprop -root >/dev/null 2>&1 && break
         sleep 0.1
+    done
+    # On a loaded machine openbox can take a while, or give up on the display at once; it
+    # gets three tries, and if it never comes, what it said is shown.
+    local openbox
+    for _ in 1 2 3; do
+        openbox >"$work/openbox.log" 2>&1 &
+        openbox=$!
+        pids+=($openbox)
+        for _ in $(seq 300); do
+            xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+            kill -0 "$openbox" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill -0 "$openbox" 2>/dev/null && break
     done
     fail "openbox did not start: $(tail -n 5 "$work/openbox.log" | tr '\n' ' ')"
 }
