@@ -18,17 +18,10 @@ bool plainMark(char mark) { return mark == ',' || mark == '.'; }
 
 FastFields::FastFields() : FastFields(MemoryFields()) {}
 
-FastFields::FastFields(const Fields& from) {
+FastFields::FastFields(const Fields& from) : StoredChain(from) {
     for (std::size_t i = 0; i < kBoardCount; ++i) board_[i].setText(from.text(static_cast<BoardField>(i)));
     for (std::size_t i = 0; i < kParamCount; ++i) params_[i].setText(from.text(static_cast<ParamField>(i)));
-    for (Node n : kNodes) {
-        bars_[idx(n)] = from.barPosition(n);
-        trucks_[idx(n)] = from.truckLeft(n);
-    }
-    for (std::size_t i = 0; i < kFlagCount; ++i) flags_[i] = from.visible(static_cast<Flag>(i));
 }
-
-void FastFields::setBarPosition(Node n, int position) { bars_[idx(n)] = clampBarPosition(position, info(n).barMax); }
 
 void FastFields::Slot::setText(std::string_view t) {
     text_.assign(t);

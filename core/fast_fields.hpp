@@ -12,7 +12,7 @@ namespace fornaval {
 // someone reads it as text; a reading of a value it already knows converts nothing.
 // Every answer, a failure's message included, is the one its text would give: where the
 // value cannot vouch for that, the text is formatted and converted as usual.
-class FastFields final : public Fields {
+class FastFields final : public StoredChain {
 public:
     FastFields();
     // Takes over the texts, bars, trucks and flags of any store.
@@ -22,17 +22,6 @@ public:
     void setText(BoardField f, std::string_view t) override { board_[idx(f)].setText(t); }
     std::string text(ParamField f) const override { return textOf(params_[idx(f)]); }
     void setText(ParamField f, std::string_view t) override { params_[idx(f)].setText(t); }
-
-    int barPosition(Node n) const override { return bars_[idx(n)]; }
-    void setBarPosition(Node n, int position) override;
-    int barWidth(Node n) const override { return info(n).barWidth; }
-
-    int truckLeft(Node n) const override { return trucks_[idx(n)]; }
-    void setTruckLeft(Node n, int left) override { trucks_[idx(n)] = left; }
-    int truckWidth(Node) const override { return kTruckWidth; }
-
-    bool visible(Flag f) const override { return flags_[idx(f)]; }
-    void setVisible(Flag f, bool shown) override { flags_[idx(f)] = shown; }
 
     Quantity quantity(BoardField f) const override { return board_[idx(f)].quantity(); }
     Quantity quantity(ParamField f) const override { return params_[idx(f)].quantity(); }
@@ -84,9 +73,6 @@ private:
 
     std::array<Slot, kBoardCount> board_;
     std::array<Slot, kParamCount> params_;
-    std::array<int, kNodeCount> bars_{};
-    std::array<int, kNodeCount> trucks_{};
-    std::array<bool, kFlagCount> flags_{};
 };
 
 }  // namespace fornaval

@@ -124,14 +124,25 @@ void copyFields(const Fields& from, Fields& to) {
         to.setVisible(static_cast<Flag>(i), from.visible(static_cast<Flag>(i)));
 }
 
-MemoryFields::MemoryFields() {
-    for (std::size_t i = 0; i < kBoardCount; ++i) board_[i] = kBoard[i].initial;
-    for (std::size_t i = 0; i < kParamCount; ++i) params_[i] = kParams[i].initial;
+StoredChain::StoredChain() {
     for (Node n : kNodes) trucks_[idx(n)] = info(n).offset;
     flags_[idx(Flag::conferma)] = true;
 }
 
-void MemoryFields::setBarPosition(Node n, int position) { bars_[idx(n)] = clampBarPosition(position, info(n).barMax); }
+StoredChain::StoredChain(const Fields& from) {
+    for (Node n : kNodes) {
+        bars_[idx(n)] = from.barPosition(n);
+        trucks_[idx(n)] = from.truckLeft(n);
+    }
+    for (std::size_t i = 0; i < kFlagCount; ++i) flags_[i] = from.visible(static_cast<Flag>(i));
+}
+
+void StoredChain::setBarPosition(Node n, int position) { bars_[idx(n)] = clampBarPosition(position, info(n).barMax); }
+
+MemoryFields::MemoryFields() {
+    for (std::size_t i = 0; i < kBoardCount; ++i) board_[i] = kBoard[i].initial;
+    for (std::size_t i = 0; i < kParamCount; ++i) params_[i] = kParams[i].initial;
+}
 
 Quantity MemoryFields::quantity(BoardField f) const { return toQuantity(board_[idx(f)]); }
 Quantity MemoryFields::quantity(ParamField f) const { return toQuantity(params_[idx(f)]); }

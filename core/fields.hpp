@@ -185,16 +185,10 @@ public:
 // Every text, bar, truck and flag of one store written into another.
 void copyFields(const Fields& from, Fields& to);
 
-// The fields held in memory, starting from the windows' initial texts.
-class MemoryFields final : public Fields {
+// The bars, trucks and flags of a store held in memory, starting as the windows start;
+// the texts are left to the store.
+class StoredChain : public Fields {
 public:
-    MemoryFields();
-
-    std::string text(BoardField f) const override { return board_[idx(f)]; }
-    void setText(BoardField f, std::string_view t) override { board_[idx(f)].assign(t); }
-    std::string text(ParamField f) const override { return params_[idx(f)]; }
-    void setText(ParamField f, std::string_view t) override { params_[idx(f)].assign(t); }
-
     int barPosition(Node n) const override { return bars_[idx(n)]; }
     void setBarPosition(Node n, int position) override;
     int barWidth(Node n) const override { return info(n).barWidth; }
@@ -205,6 +199,27 @@ public:
 
     bool visible(Flag f) const override { return flags_[idx(f)]; }
     void setVisible(Flag f, bool shown) override { flags_[idx(f)] = shown; }
+
+protected:
+    StoredChain();
+    // The bars, trucks and flags of any store.
+    explicit StoredChain(const Fields& from);
+
+private:
+    std::array<int, kNodeCount> bars_{};
+    std::array<int, kNodeCount> trucks_{};
+    std::array<bool, kFlagCount> flags_{};
+};
+
+// The fields held in memory, starting from the windows' initial texts.
+class MemoryFields final : public StoredChain {
+public:
+    MemoryFields();
+
+    std::string text(BoardField f) const override { return board_[idx(f)]; }
+    void setText(BoardField f, std::string_view t) override { board_[idx(f)].assign(t); }
+    std::string text(ParamField f) const override { return params_[idx(f)]; }
+    void setText(ParamField f, std::string_view t) override { params_[idx(f)].assign(t); }
 
     // Reading without a copy.
     Quantity quantity(BoardField f) const override;
@@ -217,9 +232,6 @@ public:
 private:
     std::array<std::string, kBoardCount> board_;
     std::array<std::string, kParamCount> params_;
-    std::array<int, kNodeCount> bars_{};
-    std::array<int, kNodeCount> trucks_{};
-    std::array<bool, kFlagCount> flags_{};
 };
 
 // The bar position as a bar of the given maximum holds it.
