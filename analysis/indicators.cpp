@@ -28,9 +28,10 @@ StageVariability variability(const std::vector<double>& orders, const std::vecto
 }
 
 Money lostMargin(std::int64_t lost, const DayRecord& d) {
-    const __int128 margin = static_cast<__int128>(lost) * (static_cast<__int128>(d.price) - d.pieceCost);
+    const __int128 margin =
+        static_cast<__int128>(lost) * (static_cast<__int128>(d.price.count()) - d.pieceCost.count());
     if (margin > INT64_MAX || margin < INT64_MIN) fail(kArithmeticOverflow);
-    return static_cast<Money>(margin);
+    return Money::fromCount(static_cast<std::int64_t>(margin));
 }
 
 }  // namespace
@@ -60,7 +61,7 @@ Indicators indicators(std::span<const DayRecord> days) {
             ni.sold += r.sold;
             ni.lost += r.lost;
             if (r.lost > 0) ++ni.stockoutDays;
-            ni.lostMargin = madd(ni.lostMargin, lostMargin(r.lost, d));
+            ni.lostMargin += lostMargin(r.lost, d);
             lostToday += r.lost;
             demandToday += r.demand;
             shopOrdersToday += r.ordered > 0 ? r.ordered : 0;
@@ -83,14 +84,14 @@ Indicators indicators(std::span<const DayRecord> days) {
         ni.purchase = r.purchaseTotal;
         ni.orderCost = r.orderCostTotal;
         ni.holding = r.holdingTotal;
-        ni.profit = msub(msub(msub(ni.revenue, ni.purchase), ni.orderCost), ni.holding);
+        ni.profit = ni.revenue - ni.purchase - ni.orderCost - ni.holding;
         if (ni.demand > 0) ni.fillRate = static_cast<double>(ni.sold) / static_cast<double>(ni.demand);
 
         NodeIndicators& t = out.total;
         t.demand += ni.demand;
         t.sold += ni.sold;
         t.lost += ni.lost;
-        t.lostMargin = madd(t.lostMargin, ni.lostMargin);
+        t.lostMargin += ni.lostMargin;
         t.orders += ni.orders;
     }
     NodeIndicators& t = out.total;

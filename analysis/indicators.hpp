@@ -22,16 +22,16 @@ struct NodeIndicators {
     int stockoutDays = 0;  // days on which some demand was lost
     // What the lost pieces would have earned: lost x (R_pezzo - C_pezzo_N), each day at
     // that day's prices.
-    Money lostMargin = 0;
+    Money lostMargin;
 
     double averageStock = 0.0;  // mean of the stock at the end of each day
     int orders = 0;             // orders placed (days with a positive order)
 
-    Money revenue = 0;
-    Money purchase = 0;
-    Money orderCost = 0;
-    Money holding = 0;
-    Money profit = 0;  // revenue less the three costs
+    Money revenue;
+    Money purchase;
+    Money orderCost;
+    Money holding;
+    Money profit;  // revenue less the three costs
 };
 
 // Order variability of one stage of the chain (the bullwhip effect): the variance of the

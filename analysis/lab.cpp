@@ -81,7 +81,7 @@ public:
         profit = d.profit;
     }
     std::int64_t demand = 0, sold = 0, lost = 0;
-    Money profit = 0;
+    Money profit;
 };
 
 }  // namespace
@@ -185,7 +185,7 @@ LabGame playLabGame(const std::vector<std::pair<ParamField, std::string>>& param
         // As at the windows: the run ends there, and the days played stay played.
     }
     LabGame g;
-    g.profit = static_cast<double>(tally.profit) / kMoneyOneAsNumber;
+    g.profit = moneyAsNumber(tally.profit);
     g.fillRate = tally.demand > 0 ? static_cast<double>(tally.sold) / static_cast<double>(tally.demand) : 1.0;
     g.lost = static_cast<double>(tally.lost);
     return g;

@@ -73,9 +73,13 @@ PolicyComparison compareWithPolicy(const GameLog& player) {
     const PolicyGame policy = policyOnSameDemand(player);
     c.policy = indicators(policy.days);
     c.failure = policy.failure;
-    if (policy.failure.empty() && c.policy.total.profit > 0)
-        c.share = 100.0 * static_cast<double>(c.player.total.profit) / static_cast<double>(c.policy.total.profit);
+    if (policy.failure.empty()) c.share = profitShare(c.player.total.profit, c.policy.total.profit);
     return c;
+}
+
+std::optional<double> profitShare(Money profit, Money of) {
+    if (of <= Money()) return std::nullopt;
+    return 100.0 * countAsNumber(profit) / countAsNumber(of);
 }
 
 PolicyGrid defaultPolicyGrid() {
@@ -93,14 +97,14 @@ BestPolicy bestPolicyOnSameDemand(const GameLog& player, const PolicyGrid& grid,
             for (const std::string& m : grid.multiplier) all.push_back({s, r, m});
     struct Outcome {
         bool played = false;
-        Money profit = 0;
+        Money profit;
     };
     std::vector<Outcome> outcomes(all.size());
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
         for (std::size_t i = next++; i < all.size(); i = next++) {
             const PolicyGame g = policyOnSameDemand(player, &all[i]);
-            outcomes[i] = {g.failure.empty() && !g.days.empty(), g.days.empty() ? 0 : g.days.back().profit};
+            outcomes[i] = {g.failure.empty() && !g.days.empty(), g.days.empty() ? Money() : g.days.back().profit};
         }
     };
     std::vector<std::thread> threads;

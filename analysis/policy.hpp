@@ -41,6 +41,9 @@ struct PolicyComparison {
 
 PolicyComparison compareWithPolicy(const GameLog& player);
 
+// A profit as a percentage of another; empty unless the other is a profit (above zero).
+std::optional<double> profitShare(Money profit, Money of);
+
 // The settings to try: every combination of these texts.
 struct PolicyGrid {
     std::vector<std::string> safetyStock, reduction, multiplier;
@@ -50,7 +53,7 @@ PolicyGrid defaultPolicyGrid();
 struct BestPolicy {
     bool found = false;  // some setting played every day
     PolicySettings settings;
-    Money profit = 0;
+    Money profit;
     int tried = 0;
 };
 

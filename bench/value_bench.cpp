@@ -24,10 +24,10 @@ BENCHMARK_CAPTURE(BM_MoneyConversion, tenths, "14,7");
 
 // Texts of amounts that change every iteration, as a day's accounts do.
 void BM_AmountText(benchmark::State& state, std::string (*format)(Money, char)) {
-    Money m = 325930249;
+    std::int64_t count = 325930249;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(format(m, ','));
-        m += 7;
+        benchmark::DoNotOptimize(format(Money::fromCount(count), ','));
+        count += 7;
     }
 }
 BENCHMARK_CAPTURE(BM_AmountText, money, moneyText);

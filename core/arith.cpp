@@ -12,17 +12,19 @@ constexpr double kTwo63 = 9223372036854775808.0;
 bool outsideInt64(double x) { return !(x >= -kTwo63 && x < kTwo63); }  // NaN included
 
 Money narrowMoney(__int128 v) {
-    if (v < std::numeric_limits<Money>::min() || v > std::numeric_limits<Money>::max()) overflowed();
-    return static_cast<Money>(v);
+    if (v < std::numeric_limits<std::int64_t>::min() || v > std::numeric_limits<std::int64_t>::max()) overflowed();
+    return Money::fromCount(static_cast<std::int64_t>(v));
 }
 
 }  // namespace
 
-Money moneyProduct(Money a, Money b) { return narrowMoney(static_cast<__int128>(a) * b / kMoneyOne); }
+Money moneyProduct(Money a, Money b) {
+    return narrowMoney(static_cast<__int128>(a.count()) * b.count() / Money::kCountsPerUnit);
+}
 
 Money moneyQuotient(Money dividend, Money divisor) {
-    if (divisor == 0) fail(kDivisionByZero);
-    return narrowMoney(static_cast<__int128>(dividend) * kMoneyOne / divisor);
+    if (divisor == Money()) fail(kDivisionByZero);
+    return narrowMoney(static_cast<__int128>(dividend.count()) * Money::kCountsPerUnit / divisor.count());
 }
 
 void overflowed() { fail(kArithmeticOverflow); }
@@ -49,7 +51,7 @@ double sqrt(double x) {
 Money nearestCount(double y) {
     if (outsideInt64(y)) fail(kInvalidOperation);
     // The rounding mode is never changed from round-to-nearest-even.
-    return static_cast<Money>(std::nearbyint(y));
+    return Money::fromCount(static_cast<std::int64_t>(std::nearbyint(y)));
 }
 
 double wholePart(double x) {

@@ -4,22 +4,18 @@
 #include <cstdint>
 
 #include "core/error.hpp"
+#include "core/money.hpp"
 
 // Checked arithmetic. Nothing here wraps around or produces an infinity or a NaN:
 // every result beyond its range raises an Error with the message of its condition.
 namespace fornaval {
 
-using Quantity = std::int32_t;  // pieces, days, demands
-using Money = std::int64_t;     // a count of ten-thousandths: 1 is 0,0001
+// Pieces, days, demands: a plain whole number, which money (core/money.hpp) never mixes
+// with.
+using Quantity = std::int32_t;
 
-// One unit of money, as a count and as a number in floating-point formulas.
-inline constexpr Money kMoneyOne = 10000;
-inline constexpr double kMoneyOneAsNumber = 10000.0;
-
-// Quantities (32-bit) and money counts (64-bit): sums, differences and products that
-// leave their range raise "Arithmetic overflow".
-// Inline, as a day step does dozens; the error is raised out of line.
-[[noreturn]] void overflowed();
+// Quantities: sums, differences and products that leave their range raise "Arithmetic
+// overflow". Inline, as a day step does dozens; the error is raised out of line.
 template <class T>
 inline T checkedAdd(T a, T b) {
     T r;
@@ -42,16 +38,11 @@ inline Quantity qmul(Quantity a, Quantity b) {
         overflowed();
     return r;
 }
-inline Money madd(Money a, Money b) { return checkedAdd(a, b); }
-inline Money msub(Money a, Money b) { return checkedSub(a, b); }
 
 // Money product and quotient, exact on a 128-bit intermediate and truncated toward zero
 // to four decimals. The quotient by zero raises "Division by zero".
 Money moneyProduct(Money a, Money b);
 Money moneyQuotient(Money dividend, Money divisor);
-
-// Money entering a floating-point formula as its count.
-inline double countAsNumber(Money m) { return static_cast<double>(m); }
 
 // Double precision with the trapped conditions checked after each operation:
 // overflow, invalid operations and the division of a non-zero number by zero.

@@ -15,7 +15,8 @@ using enum BoardField;
 // The record's own differences never fail the day: the step has already checked every
 // total it wrote, and a difference of two of them is only ever meaningless, not fatal.
 Money increase(Money now, Money before) {
-    return static_cast<Money>(static_cast<std::uint64_t>(now) - static_cast<std::uint64_t>(before));
+    return Money::fromCount(static_cast<std::int64_t>(static_cast<std::uint64_t>(now.count()) -
+                                                      static_cast<std::uint64_t>(before.count())));
 }
 
 // Zeros are written as the number 0, whose text is "0": a store that keeps values need
@@ -95,7 +96,7 @@ private:
         NodeDay& r = rec_.node(n);
         const Money booked = m(node.orderCost);
         r.orderCost = m(node.costPerOrder);
-        r.orderCostTotal = madd(booked, r.orderCost);
+        r.orderCostTotal = booked + r.orderCost;
         f_.setMoney(node.orderCost, r.orderCostTotal, mark_);
     }
 
@@ -201,12 +202,12 @@ private:
 
     // Reads the accounts in the given order and writes their sum into total.
     Money sum(BoardField total, std::initializer_list<BoardField> accounts, Money NodeDay::*kept) {
-        Money s = 0;
+        Money s;
         std::size_t i = 0;
         for (BoardField a : accounts) {
             const Money v = m(a);
             if (kept) rec_.nodes[i++].*kept = v;
-            s = madd(s, v);
+            s += v;
         }
         f_.setMoney(total, s, mark_);
         return s;
@@ -256,9 +257,9 @@ private:
 
     void profit() {
         Money p = m(Ric_TN);
-        p = msub(p, m(Acq_TN));
-        p = msub(p, m(Ord_TN));
-        p = msub(p, m(Mant_TN));
+        p -= m(Acq_TN);
+        p -= m(Ord_TN);
+        p -= m(Mant_TN);
         rec_.profit = p;
         f_.setProfit(Profitto, p, mark_);
     }

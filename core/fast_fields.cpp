@@ -10,7 +10,7 @@ namespace fornaval {
 namespace {
 
 // A money text below 10^15 in magnitude reads back as its count, with either mark.
-constexpr Money kExactMoney = 1000000000000000;
+constexpr std::int64_t kExactMoney = 1000000000000000;
 
 bool plainMark(char mark) { return mark == ',' || mark == '.'; }
 
@@ -42,18 +42,18 @@ void FastFields::Slot::setQuantity(Quantity v) {
 
 void FastFields::Slot::setMoney(Money v, char mark) {
     source_ = Source::Money;
-    value_ = v;
+    value_ = v.count();
     mark_ = mark;
     textValid_ = false;
     knowsQuantity_ = false;
-    knowsMoney_ = plainMark(mark) && v < kExactMoney && v > -kExactMoney;
+    knowsMoney_ = plainMark(mark) && value_ < kExactMoney && value_ > -kExactMoney;
     moneyMark_ = mark;
     money_ = v;
 }
 
 void FastFields::Slot::setProfit(Money v, char mark) {
     source_ = Source::Profit;
-    value_ = v;
+    value_ = v.count();
     mark_ = mark;
     textValid_ = false;
     knowsQuantity_ = false;
@@ -65,8 +65,8 @@ const std::string& FastFields::Slot::text() const {
         switch (source_) {
             case Source::Text: break;
             case Source::Quantity: text_ = quantityText(static_cast<Quantity>(value_)); break;
-            case Source::Money: text_ = moneyText(value_, mark_); break;
-            case Source::Profit: text_ = profitText(value_, mark_); break;
+            case Source::Money: text_ = moneyText(Money::fromCount(value_), mark_); break;
+            case Source::Profit: text_ = profitText(Money::fromCount(value_), mark_); break;
         }
         textValid_ = true;
     }
@@ -81,9 +81,9 @@ bool FastFields::Slot::textIs(std::string_view t) const {
 
 Quantity FastFields::Slot::learnQuantity() const {
     // A whole amount is written without a decimal mark: its text is the integer's.
-    if (source_ == Source::Money && value_ % kMoneyOne == 0 && value_ / kMoneyOne >= INT32_MIN &&
-        value_ / kMoneyOne <= INT32_MAX) {
-        quantity_ = static_cast<Quantity>(value_ / kMoneyOne);
+    constexpr std::int64_t unit = Money::kCountsPerUnit;
+    if (source_ == Source::Money && value_ % unit == 0 && value_ / unit >= INT32_MIN && value_ / unit <= INT32_MAX) {
+        quantity_ = static_cast<Quantity>(value_ / unit);
     } else {
         quantity_ = toQuantity(text());
     }
@@ -94,7 +94,7 @@ Quantity FastFields::Slot::learnQuantity() const {
 Money FastFields::Slot::learnMoney(char mark) const {
     // An integer text reads as that many units exactly, with any ordinary mark.
     if (source_ == Source::Quantity && plainMark(mark)) {
-        money_ = value_ * kMoneyOne;
+        money_ = Money::units(value_);
     } else {
         money_ = toMoney(text(), mark);
     }

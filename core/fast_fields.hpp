@@ -60,13 +60,13 @@ private:
         mutable std::string text_;
         mutable bool textValid_ = true;
         Source source_ = Source::Text;
-        char mark_ = ',';  // of the money or profit written
-        Money value_ = 0;  // the quantity or money written
+        char mark_ = ',';         // of the money or profit written
+        std::int64_t value_ = 0;  // the quantity, or the money's count, written
         mutable bool knowsQuantity_ = false;
         mutable Quantity quantity_ = 0;
         mutable bool knowsMoney_ = false;
         mutable char moneyMark_ = ',';
-        mutable Money money_ = 0;
+        mutable Money money_;
     };
 
     static std::string textOf(const Slot& s) { return s.text(); }

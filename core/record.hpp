@@ -27,16 +27,16 @@ struct NodeDay {
     Quantity sold = 0;
     std::int64_t lost = 0;  // demand - sold
 
-    Money revenue = 0, purchase = 0, orderCost = 0, holding = 0;
-    Money revenueTotal = 0, purchaseTotal = 0, orderCostTotal = 0, holdingTotal = 0;
+    Money revenue, purchase, orderCost, holding;
+    Money revenueTotal, purchaseTotal, orderCostTotal, holdingTotal;
 };
 
 // Totals over the chain, as the board's "Totali" row shows them.
 struct ChainTotals {
-    Money revenue = 0;    // the three shops
-    Money purchase = 0;   // the three shops
-    Money orderCost = 0;  // warehouse and shops
-    Money holding = 0;    // warehouse and shops
+    Money revenue;    // the three shops
+    Money purchase;   // the three shops
+    Money orderCost;  // warehouse and shops
+    Money holding;    // warehouse and shops
 };
 
 struct DayRecord {
@@ -44,10 +44,10 @@ struct DayRecord {
     std::uint32_t seed = 0;  // the seed word just before the day's three draws
     std::array<NodeDay, kNodeCount> nodes{};
     std::int64_t unshipped = 0;  // asked of the warehouse by the shops and not shipped for want of stock
-    Money price = 0;             // R_pezzo as the day read it
-    Money pieceCost = 0;         // C_pezzo_N as the day read it
+    Money price;                 // R_pezzo as the day read it
+    Money pieceCost;             // C_pezzo_N as the day read it
     ChainTotals totals;
-    Money profit = 0;
+    Money profit;
     std::uint32_t parameters = 0;  // index of the day's parameter texts in its log
 
     const NodeDay& node(Node n) const { return nodes[idx(n)]; }

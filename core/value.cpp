@@ -196,18 +196,19 @@ Money toMoney(std::string_view text, char mark) {
     x = x * (negative ? -1.0 : 1.0);
     const double y = x * kMoneyOneAsNumber;
     if (!(y >= -kTwo63 && y < kTwo63)) failMoney(text);
-    return static_cast<Money>(std::nearbyint(y));
+    return Money::fromCount(static_cast<std::int64_t>(std::nearbyint(y)));
 }
 
-std::string moneyText(Money m, char mark) {
+std::string moneyText(Money amount, char mark) {
+    const std::int64_t m = amount.count();
     if (m == 0) return "0";
     std::string out;
     out.reserve(24);
     const bool negative = m < 0;
     const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(m) : static_cast<std::uint64_t>(m);
     if (negative) out += '-';
-    appendDigits(out, magnitude / kMoneyOne);
-    std::uint64_t frac = magnitude % kMoneyOne;
+    appendDigits(out, magnitude / Money::kCountsPerUnit);
+    std::uint64_t frac = magnitude % Money::kCountsPerUnit;
     if (frac != 0) {
         char digits[4];
         int len = 4;
@@ -222,7 +223,8 @@ std::string moneyText(Money m, char mark) {
     return out;
 }
 
-std::string profitText(Money m, char mark) {
+std::string profitText(Money amount, char mark) {
+    const std::int64_t m = amount.count();
     const bool negative = m < 0;
     const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(m) : static_cast<std::uint64_t>(m);
     std::uint64_t h = magnitude / 100;

@@ -34,8 +34,8 @@ void confirmParameters(GameContext& game) {
     f.copyText(info(Node::N1).tripTime, info(Node::N1).trip);
     for (Node n : kNodes) f.copyText(info(n).startingStock, info(n).stock);
 
-    Money started = 0;
-    for (Node n : kNodes) started = madd(started, game.money(info(n).startingStock));
+    Money started;
+    for (Node n : kNodes) started += game.money(info(n).startingStock);
     game.setMoney(BoardField::Ven_F, started);
 
     // A shop's daily demand is drawn evenly from 0 to venditemax: its mean is half. The

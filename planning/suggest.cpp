@@ -44,7 +44,7 @@ private:
         const Money length = m(ParamField::durata);
         const Money toWarehouse = m(Viaggio_M);
         const Money toShop = m(viaggio_N);
-        const double whole = countAsNumber(msub(msub(length, toWarehouse), toShop));
+        const double whole = countAsNumber(length - toWarehouse - toShop);
         const double bound = fp::sub(whole, fp::div(countAsNumber(m(viaggio_N)), 2.0));
         return bound >= countAsNumber(day);
     }
@@ -69,7 +69,7 @@ private:
     bool beforeShopHorizon() const {
         const Money day = m(giorno);
         const Money length = m(ParamField::durata);
-        return day <= msub(msub(length, m(viaggio_N)), kMoneyOne);
+        return day <= length - m(viaggio_N) - kMoneyOne;
     }
 
     GameContext& g_;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <type_traits>
 
 #include "core/arith.hpp"
 #include "core/random.hpp"
@@ -16,16 +17,44 @@ using namespace fornaval::test;
 
 namespace {
 
-constexpr Money kMax = std::numeric_limits<Money>::max();
-constexpr Money kMin = std::numeric_limits<Money>::min();
+constexpr Money kMax = Money::max();
+constexpr Money kMin = Money::min();
+constexpr Money kOneCount = Money::fromCount(1);
 constexpr Quantity kQMax = std::numeric_limits<Quantity>::max();
 constexpr Quantity kQMin = std::numeric_limits<Quantity>::min();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
+// Money is a type of its own: a piece count, a plain count or a number never passes for an
+// amount, and an amount mixes with nothing but amounts.
+template <class A, class B>
+concept Summable = requires(A a, B b) {
+    a + b;
+};
+template <class A, class B>
+concept Comparable = requires(A a, B b) {
+    a < b;
+};
+static_assert(!std::is_convertible_v<Quantity, Money> && !std::is_convertible_v<std::int64_t, Money>);
+static_assert(!std::is_convertible_v<double, Money> && !std::is_convertible_v<Money, double>);
+static_assert(!std::is_constructible_v<Money, Quantity> && !std::is_convertible_v<Money, std::int64_t>);
+static_assert(!Summable<Money, Quantity> && !Summable<Quantity, Money> && !Summable<Money, double>);
+static_assert(!Comparable<Money, int> && Summable<Money, Money> && Comparable<Money, Money>);
+static_assert(std::is_trivially_copyable_v<Money> && sizeof(Money) == sizeof(std::int64_t));
+
+TEST(MoneyArithmetic, UnitsAndCounts) {
+    EXPECT_EQ(Money::units(3).count(), 30000);
+    EXPECT_EQ(Money::units(-2), Money::fromCount(-20000));
+    EXPECT_EQ(kMoneyOne, Money::units(1));
+    EXPECT_EQ(Money(), Money::fromCount(0));
+    EXPECT_EQ(countAsNumber(Money::fromCount(147000)), 147000.0);
+    EXPECT_EQ(moneyAsNumber(Money::fromCount(147000)), 14.7);
+    EXPECT_LT(Money::fromCount(-1), Money());
+}
+
 TEST(MoneyArithmetic, ProductAndQuotientTruncate) {
     EXPECT_EQ(moneyText(moneyProduct(toMoney("0,21"), toMoney("70"))), "14,7");
-    EXPECT_EQ(moneyProduct(toMoney("0,0001"), toMoney("0,5")), 0);
+    EXPECT_EQ(moneyProduct(toMoney("0,0001"), toMoney("0,5")), Money());
     EXPECT_EQ(moneyText(moneyQuotient(toMoney("14,7"), toMoney("365"))), "0,0402");
     EXPECT_EQ(moneyText(moneyQuotient(toMoney("17,5"), toMoney("365"))), "0,0479");
     EXPECT_EQ(moneyText(moneyQuotient(toMoney("-14,7"), toMoney("365"))), "-0,0402");
@@ -36,27 +65,36 @@ TEST(MoneyArithmetic, ProductAndQuotientTruncate) {
 }
 
 TEST(MoneyArithmetic, Failures) {
-    EXPECT_EQ(errorOf([] { moneyQuotient(kMoneyOne, 0); }), "Division by zero");
-    EXPECT_EQ(errorOf([] { moneyProduct(kMax, 2 * kMoneyOne); }), "Arithmetic overflow");
-    EXPECT_EQ(errorOf([] { moneyQuotient(kMax, 1); }), "Arithmetic overflow");
-    EXPECT_EQ(errorOf([] { moneyQuotient(kMin, -kMoneyOne); }), "Arithmetic overflow");
+    EXPECT_EQ(errorOf([] { moneyQuotient(kMoneyOne, Money()); }), "Division by zero");
+    EXPECT_EQ(errorOf([] { moneyProduct(kMax, Money::units(2)); }), "Arithmetic overflow");
+    EXPECT_EQ(errorOf([] { moneyQuotient(kMax, kOneCount); }), "Arithmetic overflow");
+    EXPECT_EQ(errorOf([] { moneyQuotient(kMin, Money::units(-1)); }), "Arithmetic overflow");
 }
 
 TEST(CheckedSums, OverflowIsAnErrorNotAWrap) {
     EXPECT_EQ(qadd(kQMax - 1, 1), kQMax);
     EXPECT_EQ(qsub(kQMin + 1, 1), kQMin);
     EXPECT_EQ(qmul(46340, 46340), 2147395600);
-    EXPECT_EQ(madd(kMax - 1, 1), kMax);
-    EXPECT_EQ(msub(kMin + 1, 1), kMin);
+    EXPECT_EQ(Money::fromCount(kMax.count() - 1) + kOneCount, kMax);
+    EXPECT_EQ(Money::fromCount(kMin.count() + 1) - kOneCount, kMin);
     for (auto op : {+[] { qadd(kQMax, 1); }, +[] { qsub(kQMin, 1); }, +[] { qmul(65536, 32768); },
-                    +[] { madd(kMax, 1); }, +[] { msub(kMin, 1); }, +[] { qsub(0, kQMin); }})
+                    +[] { (void)(kMax + kOneCount); }, +[] { (void)(kMin - kOneCount); }, +[] { qsub(0, kQMin); },
+                    +[] {
+                        Money m = kMax;
+                        m += kOneCount;
+                    },
+                    +[] {
+                        Money m = kMin;
+                        m -= kOneCount;
+                    },
+                    +[] { Money::units(922337203685478); }})
         EXPECT_EQ(errorOf(op), "Arithmetic overflow");
 }
 
 TEST(FloatingPoint, NearestWholeAndTruncation) {
-    EXPECT_EQ(nearestCount(2.5), 2);
-    EXPECT_EQ(nearestCount(3.5), 4);
-    EXPECT_EQ(nearestCount(-2.5), -2);
+    EXPECT_EQ(nearestCount(2.5).count(), 2);
+    EXPECT_EQ(nearestCount(3.5).count(), 4);
+    EXPECT_EQ(nearestCount(-2.5).count(), -2);
     EXPECT_EQ(nearestCount(-9223372036854775808.0), kMin);
     EXPECT_EQ(wholePart(218.6), 218.0);
     EXPECT_EQ(wholePart(-2.7), -2.0);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +12,11 @@
 #include "core/error.hpp"
 #include "core/fields.hpp"
 #include "core/value.hpp"
+
+namespace fornaval {
+// Failed checks show an amount as its text.
+inline void PrintTo(Money m, std::ostream* os) { *os << moneyText(m, ',') << " (count " << m.count() << ")"; }
+}  // namespace fornaval
 
 namespace fornaval::test {
 

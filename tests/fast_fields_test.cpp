@@ -120,12 +120,13 @@ TEST(FastFields, ValuesReadBackAsTheirTexts) {
     const Case cases[] = {
         {"quantity", [](Fields& f) { f.setQuantity(BoardField::Pos_M, -2147483647 - 1); }},
         {"zero quantity", [](Fields& f) { f.setQuantity(BoardField::Pos_M, 0); }},
-        {"whole money", [](Fields& f) { f.setMoney(BoardField::Pos_M, -50000, ','); }},
-        {"money", [](Fields& f) { f.setMoney(BoardField::Pos_M, 12345, ','); }},
-        {"money with a point", [](Fields& f) { f.setMoney(BoardField::Pos_M, 12345, '.'); }},
-        {"huge money", [](Fields& f) { f.setMoney(BoardField::Pos_M, 9223372036854775807, ','); }},
-        {"money beyond a quantity", [](Fields& f) { f.setMoney(BoardField::Pos_M, 21474836480000, ','); }},
-        {"profit", [](Fields& f) { f.setProfit(BoardField::Pos_M, 5000, ','); }},
+        {"whole money", [](Fields& f) { f.setMoney(BoardField::Pos_M, Money::fromCount(-50000), ','); }},
+        {"money", [](Fields& f) { f.setMoney(BoardField::Pos_M, Money::fromCount(12345), ','); }},
+        {"money with a point", [](Fields& f) { f.setMoney(BoardField::Pos_M, Money::fromCount(12345), '.'); }},
+        {"huge money", [](Fields& f) { f.setMoney(BoardField::Pos_M, Money::max(), ','); }},
+        {"money beyond a quantity",
+         [](Fields& f) { f.setMoney(BoardField::Pos_M, Money::fromCount(21474836480000), ','); }},
+        {"profit", [](Fields& f) { f.setProfit(BoardField::Pos_M, Money::fromCount(5000), ','); }},
         {"text", [](Fields& f) { f.setText(BoardField::Pos_M, "$10"); }},
     };
     const auto outcome = [](auto read) {
@@ -142,8 +143,8 @@ TEST(FastFields, ValuesReadBackAsTheirTexts) {
         c.write(plain);
         c.write(fast);
         for (char mark : {',', '.'}) {
-            EXPECT_EQ(outcome([&] { return fast.money(BoardField::Pos_M, mark); }),
-                      outcome([&] { return plain.money(BoardField::Pos_M, mark); }));
+            EXPECT_EQ(outcome([&] { return fast.money(BoardField::Pos_M, mark).count(); }),
+                      outcome([&] { return plain.money(BoardField::Pos_M, mark).count(); }));
         }
         EXPECT_EQ(outcome([&] { return fast.quantity(BoardField::Pos_M); }),
                   outcome([&] { return plain.quantity(BoardField::Pos_M); }));

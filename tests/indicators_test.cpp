@@ -18,11 +18,11 @@ struct ShopDay {
 // A day as the tests below describe it: one line per shop, the warehouse's stock and
 // order, the prices, and the running totals of the last day where they matter.
 DayRecord day(Quantity number, std::array<ShopDay, 3> shops, Quantity warehouseStock, Quantity warehouseOrder,
-              Money price = 100 * kMoneyOne) {
+              Money price = Money::units(100)) {
     DayRecord d;
     d.day = number;
     d.price = price;
-    d.pieceCost = 70 * kMoneyOne;
+    d.pieceCost = Money::units(70);
     for (std::size_t i = 0; i < 3; ++i) {
         NodeDay& r = d.node(kShops[i]);
         r.demand = shops[i].demand;
@@ -42,17 +42,18 @@ std::vector<DayRecord> threeDays() {
     std::vector<DayRecord> days = {
         day(1, {{{3, 3, 5, 0}, {2, 2, 8, 0}, {0, 0, 4, 0}}}, 100, 0),
         day(2, {{{2, 2, 5, 6}, {2, 2, 6, 0}, {0, 0, 4, 0}}}, 90, 50),
-        day(3, {{{4, 2, 0, 0}, {2, 2, 4, -3}, {0, 0, 4, 0}}}, 80, 0, 120 * kMoneyOne),
+        day(3, {{{4, 2, 0, 0}, {2, 2, 4, -3}, {0, 0, 4, 0}}}, 80, 0, Money::units(120)),
     };
     DayRecord& last = days.back();
-    last.node(Node::N1).revenueTotal = 5400000;
-    last.node(Node::N1).purchaseTotal = 3500000;
-    last.node(Node::N1).orderCostTotal = 25000;
-    last.node(Node::N1).holdingTotal = 12345;
-    last.node(Node::M).orderCostTotal = 1600000;
-    last.node(Node::M).holdingTotal = 150000;
-    last.totals = {12600000, 8400000, 1625000, 180000};
-    last.profit = 12600000 - 8400000 - 1625000 - 180000;
+    const auto count = [](std::int64_t c) { return Money::fromCount(c); };
+    last.node(Node::N1).revenueTotal = count(5400000);
+    last.node(Node::N1).purchaseTotal = count(3500000);
+    last.node(Node::N1).orderCostTotal = count(25000);
+    last.node(Node::N1).holdingTotal = count(12345);
+    last.node(Node::M).orderCostTotal = count(1600000);
+    last.node(Node::M).holdingTotal = count(150000);
+    last.totals = {count(12600000), count(8400000), count(1625000), count(180000)};
+    last.profit = count(12600000 - 8400000 - 1625000 - 180000);
     return days;
 }
 
@@ -66,12 +67,12 @@ TEST(Indicators, PerShopWorkedByHand) {
         std::int64_t demand, sold, lost;
         double fillRate;
         int stockoutDays;
-        Money lostMargin;
+        std::int64_t lostMargin;  // count
         double averageStock;
         int orders;
     };
     const Expected expected[] = {
-        {Node::N1, 9, 7, 2, 7.0 / 9.0, 1, 2 * (120 - 70) * kMoneyOne, 10.0 / 3.0, 1},
+        {Node::N1, 9, 7, 2, 7.0 / 9.0, 1, 2 * (120 - 70) * Money::kCountsPerUnit, 10.0 / 3.0, 1},
         {Node::N2, 6, 6, 0, 1.0, 0, 0, 6.0, 0},  // a negative order is no order
         {Node::N3, 0, 0, 0, 1.0, 0, 0, 4.0, 0},  // no demand: nobody turned away
         {Node::M, 0, 0, 0, 1.0, 0, 0, 90.0, 1},
@@ -84,13 +85,13 @@ TEST(Indicators, PerShopWorkedByHand) {
         EXPECT_EQ(n.lost, e.lost);
         EXPECT_DOUBLE_EQ(n.fillRate, e.fillRate);
         EXPECT_EQ(n.stockoutDays, e.stockoutDays);
-        EXPECT_EQ(n.lostMargin, e.lostMargin);
+        EXPECT_EQ(n.lostMargin.count(), e.lostMargin);
         EXPECT_DOUBLE_EQ(n.averageStock, e.averageStock);
         EXPECT_EQ(n.orders, e.orders);
     }
     const NodeIndicators& shop1 = ind.node(Node::N1);
-    EXPECT_EQ(shop1.profit, 5400000 - 3500000 - 25000 - 12345);
-    EXPECT_EQ(ind.node(Node::M).profit, -1600000 - 150000);
+    EXPECT_EQ(shop1.profit.count(), 5400000 - 3500000 - 25000 - 12345);
+    EXPECT_EQ(ind.node(Node::M).profit.count(), -1600000 - 150000);
 }
 
 TEST(Indicators, TotalsAndOrderVariability) {
@@ -103,8 +104,8 @@ TEST(Indicators, TotalsAndOrderVariability) {
     EXPECT_EQ(t.stockoutDays, 1);
     EXPECT_EQ(t.orders, 2);
     EXPECT_DOUBLE_EQ(t.averageStock, (117.0 + 105.0 + 88.0) / 3.0);
-    EXPECT_EQ(t.revenue, 12600000);
-    EXPECT_EQ(t.profit, 12600000 - 8400000 - 1625000 - 180000);
+    EXPECT_EQ(t.revenue.count(), 12600000);
+    EXPECT_EQ(t.profit.count(), 12600000 - 8400000 - 1625000 - 180000);
 
     // Shops: orders 0, 6, 0 (variance 8) against customer demand 5, 4, 6 (variance 2/3).
     EXPECT_DOUBLE_EQ(ind.shopStage.orderVariance, 8.0);
@@ -144,7 +145,7 @@ TEST(Indicators, AgreeWithThePlayedBoard) {
     EXPECT_EQ(ind.days, 200);
     EXPECT_EQ(profitText(ind.total.profit), b[BoardField::Profitto]);
     EXPECT_EQ(moneyText(ind.total.holding), b[BoardField::Mant_TN]);
-    Money byNode = 0;
+    Money byNode;
     for (Node n : kNodes) byNode += ind.node(n).profit;
     EXPECT_EQ(byNode, ind.total.profit);
     EXPECT_EQ(ind.total.sold + ind.total.lost, ind.total.demand);

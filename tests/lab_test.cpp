@@ -44,8 +44,8 @@ TEST(PolicyOnSameDemand, HandWorkedFirstDays) {
     EXPECT_EQ(day1.node(Node::N1).ordered, 14);
     EXPECT_EQ(day1.node(Node::N2).ordered, 0);
     EXPECT_EQ(day1.node(Node::N3).ordered, 0);
-    EXPECT_EQ(day1.node(Node::M).orderCostTotal, 160 * kMoneyOne);
-    EXPECT_EQ(day1.node(Node::N1).orderCostTotal, 25000);
+    EXPECT_EQ(day1.node(Node::M).orderCostTotal, Money::units(160));
+    EXPECT_EQ(day1.node(Node::N1).orderCostTotal, Money::fromCount(25000));
     EXPECT_EQ(day1.node(Node::N1).onTheWay, 14);
     EXPECT_EQ(policy.days[1].node(Node::M).ordered, 0);  // its shipment is on the way
     for (const DayRecord& d : player.game.log().days())
@@ -101,7 +101,7 @@ TEST(PolicyOnSameDemand, ComparisonAndTheBestSettings) {
     const PolicyComparison c = compareWithPolicy(player.game.log());
     ASSERT_EQ(c.failure, "");
     ASSERT_TRUE(c.share);
-    EXPECT_DOUBLE_EQ(*c.share, 100.0 * static_cast<double>(c.player.total.profit) / c.policy.total.profit);
+    EXPECT_DOUBLE_EQ(*c.share, 100.0 * countAsNumber(c.player.total.profit) / countAsNumber(c.policy.total.profit));
     EXPECT_EQ(c.player.total.profit, player.game.log().days().back().profit);
 
     // The best of a small grid is the best of its games played one by one, and the
@@ -110,7 +110,7 @@ TEST(PolicyOnSameDemand, ComparisonAndTheBestSettings) {
     const BestPolicy best = bestPolicyOnSameDemand(player.game.log(), grid, 1);
     EXPECT_TRUE(best.found);
     EXPECT_EQ(best.tried, 12);
-    Money most = INT64_MIN;
+    Money most = Money::min();
     for (const std::string& s : grid.safetyStock)
         for (const std::string& r : grid.reduction)
             for (const std::string& m : grid.multiplier) {
@@ -208,7 +208,7 @@ TEST(Lab, GamesAreThoseOfPlay) {
         for (const char* line : {"key conferma P", "click conferma", "key calcolo A"}) s.run(parseLine(line));
         const Indicators ind = indicators(s.game().log());
         const LabGame g = playLabGame(params, seed);
-        EXPECT_EQ(g.profit, static_cast<double>(ind.total.profit) / kMoneyOneAsNumber);
+        EXPECT_EQ(g.profit, moneyAsNumber(ind.total.profit));
         EXPECT_EQ(g.fillRate, ind.total.fillRate);
         EXPECT_EQ(g.lost, static_cast<double>(ind.total.lost));
     }

@@ -44,8 +44,8 @@ TEST(DayRecord, HoldsWhatTheDayDidAtEveryNode) {
     const DayRecord& d = b.listener.days[0];
     EXPECT_EQ(d.day, 1);
     EXPECT_EQ(d.seed, seed);
-    EXPECT_EQ(d.price, 100 * kMoneyOne);
-    EXPECT_EQ(d.pieceCost, 70 * kMoneyOne);
+    EXPECT_EQ(d.price, Money::units(100));
+    EXPECT_EQ(d.pieceCost, Money::units(70));
 
     struct Expected {
         Node node;
@@ -54,7 +54,7 @@ TEST(DayRecord, HoldsWhatTheDayDidAtEveryNode) {
         bool trip;
         Quantity demand, sold;
         std::int64_t lost;
-        Money revenue, purchase, orderCost, holding;
+        std::int64_t revenue, purchase, orderCost, holding;  // counts
     };
     // Worked by hand. Shop 2's shipment arrives before the sales; shop 3 runs out and
     // loses one piece; the warehouse's new order replaces the 30 pieces on their way.
@@ -78,21 +78,21 @@ TEST(DayRecord, HoldsWhatTheDayDidAtEveryNode) {
         EXPECT_EQ(r.demand, e.demand);
         EXPECT_EQ(r.sold, e.sold);
         EXPECT_EQ(r.lost, e.lost);
-        EXPECT_EQ(r.revenue, e.revenue);
-        EXPECT_EQ(r.purchase, e.purchase);
-        EXPECT_EQ(r.orderCost, e.orderCost);
-        EXPECT_EQ(r.holding, e.holding);
+        EXPECT_EQ(r.revenue.count(), e.revenue);
+        EXPECT_EQ(r.purchase.count(), e.purchase);
+        EXPECT_EQ(r.orderCost.count(), e.orderCost);
+        EXPECT_EQ(r.holding.count(), e.holding);
         // The first day's totals are the day's own amounts.
-        EXPECT_EQ(r.revenueTotal, e.revenue);
-        EXPECT_EQ(r.orderCostTotal, e.orderCost);
-        EXPECT_EQ(r.holdingTotal, e.holding);
+        EXPECT_EQ(r.revenueTotal.count(), e.revenue);
+        EXPECT_EQ(r.orderCostTotal.count(), e.orderCost);
+        EXPECT_EQ(r.holdingTotal.count(), e.holding);
     }
     EXPECT_EQ(d.unshipped, 0);
-    EXPECT_EQ(d.totals.revenue, 9000000);
-    EXPECT_EQ(d.totals.purchase, 6300000);
-    EXPECT_EQ(d.totals.orderCost, 1650000);
-    EXPECT_EQ(d.totals.holding, 82082);
-    EXPECT_EQ(d.profit, 967918);
+    EXPECT_EQ(d.totals.revenue.count(), 9000000);
+    EXPECT_EQ(d.totals.purchase.count(), 6300000);
+    EXPECT_EQ(d.totals.orderCost.count(), 1650000);
+    EXPECT_EQ(d.totals.holding.count(), 82082);
+    EXPECT_EQ(d.profit.count(), 967918);
     EXPECT_EQ(b[Profitto], "96,79");  // the board rounds the same profit to the hundredth
 }
 
@@ -187,7 +187,7 @@ TEST(GameLog, KeepsTheStartAndTheParametersOfEachDay) {
     EXPECT_EQ(log.parametersOf(log.days()[0])[ParamField::R_pezzo], "100");
     EXPECT_EQ(log.parametersOf(log.days()[1])[ParamField::R_pezzo], "120");
     EXPECT_EQ(log.days()[2].parameters, 1u);
-    EXPECT_EQ(log.days()[1].price, 120 * kMoneyOne);
+    EXPECT_EQ(log.days()[1].price, Money::units(120));
 
     // A new simulation empties it and tells the observers.
     h.NuovaClick();
@@ -313,7 +313,7 @@ std::vector<std::string> playSession(const char* venditemax, const char* kind, s
         h.calcoloClick();
     }
     h.calcoloKeyPress(U'A');
-    for (const DayRecord& d : b.game.log().days()) seen.push_back(std::to_string(d.profit));
+    for (const DayRecord& d : b.game.log().days()) seen.push_back(std::to_string(d.profit.count()));
     h.NuovaClick();
     h.confermaKeyPress(U'P');
     h.confermaClick();

@@ -151,16 +151,17 @@ TEST_F(CommaMark, MoneyConversionTable) {
 }
 
 TEST(MoneyConversion, FollowsTheDecimalMark) {
-    EXPECT_EQ(fornaval::toMoney("0.21", '.'), 2100);
+    const Money m = Money::fromCount(2100);
+    EXPECT_EQ(fornaval::toMoney("0.21", '.'), m);
     EXPECT_THROW(fornaval::toMoney("0,21", '.'), Error);
-    EXPECT_EQ(fornaval::moneyText(2100, '.'), "0.21");
-    EXPECT_EQ(fornaval::profitText(2100, '.'), ".21");
-    EXPECT_EQ(fornaval::toMoney("0,21", ','), 2100);
+    EXPECT_EQ(fornaval::moneyText(m, '.'), "0.21");
+    EXPECT_EQ(fornaval::profitText(m, '.'), ".21");
+    EXPECT_EQ(fornaval::toMoney("0,21", ','), m);
     EXPECT_THROW(fornaval::toMoney("0.21", ','), Error);
 }
 
 TEST_F(CommaMark, MoneyTextByCount) {
-    const std::pair<Money, const char*> cases[] = {
+    const std::pair<std::int64_t, const char*> cases[] = {
         {0, "0"},
         {1, "0,0001"},
         {-1, "-0,0001"},
@@ -168,10 +169,10 @@ TEST_F(CommaMark, MoneyTextByCount) {
         {5000, "0,5"},
         {-25000, "-2,5"},
         {1234500, "123,45"},
-        {std::numeric_limits<Money>::max(), "922337203685477,5807"},
-        {std::numeric_limits<Money>::min(), "-922337203685477,5808"},
+        {std::numeric_limits<std::int64_t>::max(), "922337203685477,5807"},
+        {std::numeric_limits<std::int64_t>::min(), "-922337203685477,5808"},
     };
-    for (const auto& [count, text] : cases) EXPECT_EQ(moneyText(count), text) << count;
+    for (const auto& [count, text] : cases) EXPECT_EQ(moneyText(Money::fromCount(count)), text) << count;
 }
 
 TEST_F(CommaMark, ProfitFormatByAmount) {
@@ -182,7 +183,7 @@ TEST_F(CommaMark, ProfitFormatByAmount) {
         {"2,999", "3"},   {"9,995", "10"},      {"160", "160"},        {"-32593,0249", "-32593,02"},
     };
     for (const auto& [amount, text] : cases) EXPECT_EQ(profitText(toMoney(amount)), text) << amount;
-    EXPECT_EQ(profitText(std::numeric_limits<Money>::min()), "-922337203685477,58");
+    EXPECT_EQ(profitText(Money::min()), "-922337203685477,58");
 }
 
 TEST_F(CommaMark, MoneyTextReadsBackForEveryCountBelowTenToTheFifteen) {
@@ -192,17 +193,18 @@ TEST_F(CommaMark, MoneyTextReadsBackForEveryCountBelowTenToTheFifteen) {
         x ^= x << 13;
         x ^= x >> 7;
         x ^= x << 17;
-        const Money limit = [&] {
-            Money l = 10;
+        const std::int64_t limit = [&] {
+            std::int64_t l = 10;
             for (int k = static_cast<int>(x % 15); k > 0; --k) l *= 10;
             return l;
         }();
-        Money c = static_cast<Money>((x >> 8) % static_cast<std::uint64_t>(limit));
-        if (x & 1) c = -c;
+        auto count = static_cast<std::int64_t>((x >> 8) % static_cast<std::uint64_t>(limit));
+        if (x & 1) count = -count;
+        const Money c = Money::fromCount(count);
         ASSERT_EQ(toMoney(moneyText(c)), c) << moneyText(c);
     }
-    for (Money c : {Money{999999999999999}, Money{-999999999999999}, Money{1}, Money{-1}, Money{0}})
-        EXPECT_EQ(toMoney(moneyText(c)), c);
+    for (std::int64_t count : {999999999999999L, -999999999999999L, 1L, -1L, 0L})
+        EXPECT_EQ(toMoney(moneyText(Money::fromCount(count))), Money::fromCount(count));
 }
 
 TEST(ErrorBox, AddsTheFullStopAfterALetter) {

@@ -45,7 +45,7 @@ DayLogModel::DayLogModel(QObject* parent) : QAbstractTableModel(parent) {
                         QStringLiteral("Pezzi chiesti dai negozi e non spediti per mancanza di scorta"), false, true,
                         [](const DayRecord& d) { return d.unshipped; }});
     const auto total = [](Money ChainTotals::*field) {
-        return [field](const DayRecord& d) { return d.totals.*field; };
+        return [field](const DayRecord& d) { return (d.totals.*field).count(); };
     };
     columns_.push_back({QStringLiteral("ricavo_totale"), QStringLiteral("Ricavi finora, euro"), true, false,
                         total(&ChainTotals::revenue)});
@@ -57,7 +57,7 @@ DayLogModel::DayLogModel(QObject* parent) : QAbstractTableModel(parent) {
                         QStringLiteral("Costo di mantenimento delle scorte finora, euro"), true, false,
                         total(&ChainTotals::holding)});
     columns_.push_back({QStringLiteral("profitto"), QStringLiteral("Profitto finora, euro"), true, false,
-                        [](const DayRecord& d) { return d.profit; }});
+                        [](const DayRecord& d) { return d.profit.count(); }});
 }
 
 int DayLogModel::rowCount(const QModelIndex& parent) const {
@@ -73,7 +73,7 @@ QVariant DayLogModel::data(const QModelIndex& index, int role) const {
     const Column& c = columns_[static_cast<std::size_t>(index.column())];
     const std::int64_t v = c.value(days_[static_cast<std::size_t>(index.row())]);
     switch (role) {
-        case Qt::DisplayRole: return c.money ? euroText(v) : piecesText(v);
+        case Qt::DisplayRole: return c.money ? euroText(Money::fromCount(v)) : piecesText(v);
         case ValueRole: return QVariant::fromValue<qint64>(v);
         case Qt::TextAlignmentRole: return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
         case Qt::ForegroundRole:

@@ -18,6 +18,6 @@ QString euroText(Money amount);
 QString decimalText(double x, int places);
 
 // Euro as a number, for charts.
-inline double euros(Money amount) { return static_cast<double>(amount) / kMoneyOneAsNumber; }
+inline double euros(Money amount) { return moneyAsNumber(amount); }
 
 }  // namespace fornaval::ui

@@ -40,11 +40,11 @@ public:
     std::optional<Money> money(BoardField b) {
         return read(info(b).name, f_.text(b), "tabellone", [&] { return f_.money(b, mark_); });
     }
-    std::optional<Money> quantity(ParamField p) {
-        return read(info(p).name, f_.text(p), "Dati", [&] { return Money(f_.quantity(p)); });
+    std::optional<Quantity> quantity(ParamField p) {
+        return read(info(p).name, f_.text(p), "Dati", [&] { return f_.quantity(p); });
     }
-    std::optional<Money> quantity(BoardField b) {
-        return read(info(b).name, f_.text(b), "tabellone", [&] { return Money(f_.quantity(b)); });
+    std::optional<Quantity> quantity(BoardField b) {
+        return read(info(b).name, f_.text(b), "tabellone", [&] { return f_.quantity(b); });
     }
     // The field's text as it stands, escaped.
     QString text(ParamField p) const { return esc(f_.text(p)); }
@@ -54,7 +54,8 @@ public:
 
 private:
     template <typename Read>
-    std::optional<Money> read(std::string_view name, const std::string& text, const char* where, Read&& r) {
+    std::optional<std::invoke_result_t<Read>> read(std::string_view name, const std::string& text, const char* where,
+                                                   Read&& r) {
         try {
             return r();
         } catch (const Error& e) {
@@ -121,7 +122,7 @@ QString averageOrder(Reader& r, const Fields& fields, char mark, Node n, int sho
 
     QString root = QString::fromLatin1(kUnknown);
     if (perOrder && demand && daily) {
-        if (*daily == 0) {
+        if (*daily == Money()) {
             root = QStringLiteral("H è zero: la divisione non si può fare");
         } else {
             const double x = countAsNumber(*perOrder) * 2.0 * *demand / countAsNumber(*daily);
@@ -199,11 +200,10 @@ QString suggestionHtml(const Fields& fields, char mark) {
             shopLast = unknown;
     try {
         if (safety)
-            warehousePoint =
-                QStringLiteral("3 × %1 = %2")
-                    .arg(r.text(ParamField::ScortaSicurezza), r.value(madd(madd(*safety, *safety), *safety)));
+            warehousePoint = QStringLiteral("3 × %1 = %2")
+                                 .arg(r.text(ParamField::ScortaSicurezza), r.value(*safety + *safety + *safety));
         if (length && tripM && tripN) {
-            const double last = countAsNumber(msub(msub(*length, *tripM), *tripN)) / kMoneyOneAsNumber -
+            const double last = countAsNumber(*length - *tripM - *tripN) / kMoneyOneAsNumber -
                                 countAsNumber(*tripN) / kMoneyOneAsNumber / 2.0;
             warehouseLast = QStringLiteral("%1 − %2 − %3 − %3 / 2 = %4")
                                 .arg(r.text(ParamField::durata), r.text(BoardField::Viaggio_M),
@@ -214,14 +214,13 @@ QString suggestionHtml(const Fields& fields, char mark) {
                             .arg(r.text(ParamField::durata), r.text(ParamField::riduzione),
                                  r.value(moneyProduct(*length, *reduction)));
         if (shopLot && multiple)
-            finalLot =
-                QStringLiteral("%1 × %2 = %3")
-                    .arg(r.text(BoardField::Qm_N), r.text(ParamField::moltiplicatore),
-                         QString::number(qmul(static_cast<Quantity>(*shopLot), static_cast<Quantity>(*multiple))));
+            finalLot = QStringLiteral("%1 × %2 = %3")
+                           .arg(r.text(BoardField::Qm_N), r.text(ParamField::moltiplicatore),
+                                QString::number(qmul(*shopLot, *multiple)));
         if (length && tripN)
             shopLast = QStringLiteral("%1 − %2 − 1 = %3")
                            .arg(r.text(ParamField::durata), r.text(BoardField::viaggio_N),
-                                r.value(msub(msub(*length, *tripN), kMoneyOne)));
+                                r.value(*length - *tripN - kMoneyOne));
     } catch (const Error& e) {
         html += QStringLiteral("<p>%1</p>").arg(esc(errorBoxText(e.message())));
     }

@@ -212,10 +212,8 @@ ReportContent reportContent(const GameLog& log, const GameInfo& info, const Poli
                          .arg(b.tried)
                          .arg(qstr(b.settings.safetyStock), qstr(b.settings.reduction), qstr(b.settings.multiplier),
                               euroText(b.profit));
-        if (b.profit > 0)
-            r.bestNote += QStringLiteral(" Il tuo profitto ne è il %1%.")
-                              .arg(decimalText(
-                                  100.0 * static_cast<double>(player.total.profit) / static_cast<double>(b.profit), 1));
+        if (const std::optional<double> share = profitShare(player.total.profit, b.profit))
+            r.bestNote += QStringLiteral(" Il tuo profitto ne è il %1%.").arg(decimalText(*share, 1));
     }
     return r;
 }

@@ -34,7 +34,7 @@ inline void checkConversions(const std::uint8_t* data, std::size_t size) {
         std::memcpy(&bits, data, 8);
         constexpr std::int64_t kBelow = 1000000000000000;  // 10^15
         std::int64_t count = static_cast<std::int64_t>(bits % (2 * kBelow - 1)) - (kBelow - 1);
-        if (toMoney(moneyText(count, ','), ',') != count) std::abort();
+        if (toMoney(moneyText(Money::fromCount(count), ','), ',') != Money::fromCount(count)) std::abort();
         if (toQuantity(quantityText(static_cast<Quantity>(bits))) != static_cast<Quantity>(bits)) std::abort();
     }
 }

@@ -49,7 +49,7 @@ QString mismatch(const HistoryWindow& w, const GameLog& log) {
         const int r = static_cast<int>(i);
         const auto value = [&](int c) { return m.index(r, c).data(DayLogModel::ValueRole).toLongLong(); };
         if (value(0) != days[i].day || value(lost2) != days[i].node(Node::N2).lost ||
-            value(stock3) != days[i].node(Node::N3).stock || value(profit) != days[i].profit)
+            value(stock3) != days[i].node(Node::N3).stock || value(profit) != days[i].profit.count())
             return QStringLiteral("row %1 differs from day %2").arg(r).arg(days[i].day);
     }
     for (int c = 0; c < HistoryWindow::ChartCount; ++c) {
@@ -196,9 +196,9 @@ void HistoryTest::figuresOfTheTable() {
         {"ordinato_N3", d.node(Node::N3).ordered},
         {"scorta_M", d.node(Node::M).stock},
         {"in_viaggio_M", d.node(Node::M).onTheWay},
-        {"ricavo_totale", d.totals.revenue},
-        {"costo_mantenimento_totale", d.totals.holding},
-        {"profitto", d.profit},
+        {"ricavo_totale", d.totals.revenue.count()},
+        {"costo_mantenimento_totale", d.totals.holding.count()},
+        {"profitto", d.profit.count()},
     };
     for (const Cell& c : cells) {
         const int col = m.columnNamed(QString::fromLatin1(c.column));

@@ -150,13 +150,13 @@ private slots:
 void ReportTest::figureTexts_data() {
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("zero euro") << euroText(0) << "0,00";
-    QTest::newRow("grouping and rounding up") << euroText(12345678) << "1.234,57";
-    QTest::newRow("a trailing zero") << euroText(12345000) << "1.234,50";
-    QTest::newRow("half a cent away from zero") << euroText(-50) << "-0,01";
-    QTest::newRow("under half a cent: no minus") << euroText(-49) << "0,00";
-    QTest::newRow("largest amount") << euroText(INT64_MAX) << "922.337.203.685.477,58";
-    QTest::newRow("smallest amount") << euroText(INT64_MIN) << "-922.337.203.685.477,58";
+    QTest::newRow("zero euro") << euroText(Money::fromCount(0)) << "0,00";
+    QTest::newRow("grouping and rounding up") << euroText(Money::fromCount(12345678)) << "1.234,57";
+    QTest::newRow("a trailing zero") << euroText(Money::fromCount(12345000)) << "1.234,50";
+    QTest::newRow("half a cent away from zero") << euroText(Money::fromCount(-50)) << "-0,01";
+    QTest::newRow("under half a cent: no minus") << euroText(Money::fromCount(-49)) << "0,00";
+    QTest::newRow("largest amount") << euroText(Money::max()) << "922.337.203.685.477,58";
+    QTest::newRow("smallest amount") << euroText(Money::min()) << "-922.337.203.685.477,58";
     QTest::newRow("pieces") << piecesText(-1234567) << "-1.234.567";
     QTest::newRow("few pieces") << piecesText(999) << "999";
     QTest::newRow("decimal") << decimalText(97.26, 1) << "97,3";
@@ -286,7 +286,7 @@ void ReportTest::comparisonUnavailable() {
              (std::vector<std::string>{"profitto_percentuale_della_politica", ""}));
     QCOMPARE(q(csvLine(lines, "", "esito_confronto").at(1)), r.verdict);
     if (days > 0 && price == QStringLiteral("1")) {
-        QVERIFY(compareWithPolicy(b.game.log()).policy.total.profit <= 0);
+        QVERIFY(compareWithPolicy(b.game.log()).policy.total.profit <= Money());
     }
 }
 
