@@ -70,9 +70,8 @@ std::string decimalText(std::int64_t v) {
 }
 
 // What the indicators need of a game, added up day by day from its records.
-class Tally final : public GameObserver {
-public:
-    void dayRecorded(const DayRecord& d) override {
+struct Tally {
+    void add(const DayRecord& d) {
         for (Node n : kShops) {
             demand += d.node(n).demand;
             sold += d.node(n).sold;
@@ -166,7 +165,7 @@ LabGame playLabGame(const std::vector<std::pair<ParamField, std::string>>& param
     GameContext game(f, services);
     game.setLogging(false);
     Tally tally;
-    game.addObserver(tally);
+    const Subscription days = game.onDayRecorded([&tally](const DayRecord& d) { tally.add(d); });
     // As the program starts: the first activation sets the comma and asks for the
     // parameters; then the seed word, the parameters, the planning key, "conferma dati"
     // and the automatic run.

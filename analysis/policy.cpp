@@ -13,16 +13,6 @@ namespace fornaval {
 
 namespace {
 
-// Keeps the policy's days as they come; a log would also watch the parameters.
-class Days final : public GameObserver {
-public:
-    explicit Days(std::vector<DayRecord>& into) : into_(into) { into_.reserve(kLastDay); }
-    void dayRecorded(const DayRecord& d) override { into_.push_back(d); }
-
-private:
-    std::vector<DayRecord>& into_;
-};
-
 void setParameters(Fields& f, const ParameterTexts& p, const PolicySettings* s) {
     for (std::size_t i = 0; i < kParamCount; ++i) f.setText(static_cast<ParamField>(i), p.text[i]);
     if (!s) return;
@@ -43,8 +33,9 @@ PolicyGame policyOnSameDemand(const GameLog& player, const PolicySettings* setti
     GameContext game(store, services);
     game.setDecimalMark(',');
     game.setLogging(false);
-    Days days(out.days);
-    game.addObserver(days);
+    // The policy's days as they come; a log would also watch the parameters.
+    out.days.reserve(kLastDay);
+    const Subscription days = game.onDayRecorded([&out](const DayRecord& d) { out.days.push_back(d); });
     std::uint32_t parameters = player.days().front().parameters;
     setParameters(store, player.parameterSets()[parameters], settings);
     for (const DayRecord& d : player.days()) {
@@ -55,7 +46,7 @@ PolicyGame policyOnSameDemand(const GameLog& player, const PolicySettings* setti
         // A day the player's game lost to a failure still passed on its calendar.
         store.setQuantity(BoardField::giorno, d.day - 1);
         game.setSeed(d.seed);
-        game.setNextReseed(d.seed);  // "casuali": the reseed gives the player's word
+        game.queueClockWord(d.seed);  // "casuali": the reseed gives the player's word
         try {
             suggestOrders(game);
             dayStep(game);

@@ -141,7 +141,6 @@ int runPlay(const PlayOptions& o) {
         session.game().setSeed(*scenario->seed);
     }
     Recorder recorder(session.game());
-    session.record(&recorder);
     if (scenario) applyScenario(session, *scenario, true);
     for (const ScriptLine& l : sets) session.run(l);
     const bool planning = o.policy == "pianificazione";

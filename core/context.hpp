@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/events.hpp"
 #include "core/fields.hpp"
 #include "core/random.hpp"
 #include "core/record.hpp"
@@ -12,26 +13,16 @@
 
 namespace fornaval {
 
-// Hears what happens in a game. The history window and the recorder of saved games are
-// observers; none of them reads field texts back to learn what happened.
-class GameObserver {
-public:
-    virtual ~GameObserver() = default;
-    // A new simulation: the board has been reset and the log is empty again, or a game
-    // has been taken over whole, and the log holds its days so far.
-    virtual void newGame(const GameLog&) {}
-    // A day step has run to its end; the record is already in the log.
-    virtual void dayRecorded(const DayRecord&) {}
-    // The generator has been reseeded from the clock with this seed word.
-    virtual void reseeded(std::uint32_t) {}
-};
-
 // Everything one game changes, besides its fields: the seed word, the decimal mark, the
 // clock behind the reseeds and the log of the current simulation. Two contexts share
 // nothing, so games can run side by side on different threads.
+//
+// It is also the one channel of the game's events: whoever wants to hear of them (the
+// windows, the recorder of saved games, the lab's tallies) subscribes here and keeps the
+// handle; nobody forwards an event by hand.
 class GameContext {
 public:
-    // The clock defaults to the monotonic one.
+    // The clock behind the reseeds defaults to the monotonic one.
     GameContext(Fields& fields, Services& services, std::unique_ptr<Clock> clock = nullptr);
     GameContext(const GameContext&) = delete;
     GameContext& operator=(const GameContext&) = delete;
@@ -39,15 +30,17 @@ public:
     Fields& fields() const { return fields_; }
     Services& services() const { return services_; }
 
-    // The demand generator.
+    // The seed word of the demand generator. It changes only here, and every change
+    // but a draw is announced: setSeed as seedSet, a reseed from the clock as reseeded.
     std::uint32_t seed() const { return random_.seed(); }
-    void setSeed(std::uint32_t word) { random_.setSeed(word); }
+    void setSeed(std::uint32_t word);
     std::uint32_t draw(std::uint32_t range) { return random_.draw(range); }
-    // Replaces the seed word with the clock's count, or with the word set by
-    // setNextReseed if one is pending (only for this one reseed).
+    // The seed word becomes the clock's count, or the word queued by queueClockWord,
+    // which this one reseed consumes.
     void reseedFromClock();
-    void setNextReseed(std::uint32_t word) { nextReseed_ = word; }
-    void setClock(std::unique_ptr<Clock> clock);
+    // The next reseed from the clock yields this word instead of the clock's count
+    // (replaying a game that was reseeded). Only the next one.
+    void queueClockWord(std::uint32_t word) { queuedClockWord_ = word; }
 
     // The decimal mark of every money text the game reads and writes. It starts as the
     // full stop; the program sets the locale's and then, at the board's first activation,
@@ -64,12 +57,35 @@ public:
     void setMoney(BoardField f, Money v) { fields_.setMoney(f, v, mark_); }
 
     const GameLog& log() const { return log_; }
-    // Whether day steps keep their records in the log; observers hear of them either way.
+    // Whether day steps keep their records in the log; listeners hear of them either way.
     void setLogging(bool on) { logging_ = on; }
-    bool logging() const { return logging_; }
 
-    void addObserver(GameObserver& o);
-    void removeObserver(GameObserver& o);
+    // The game's events. Each subscription lasts as long as its handle.
+    // A new simulation: the board has been reset and the log is empty again, or a game
+    // has been taken over whole, and the log holds its days so far.
+    [[nodiscard]] Subscription onNewGame(std::function<void(const GameLog&)> f) {
+        return newGame_.subscribe(std::move(f));
+    }
+    // A seed word set from outside the game: a script's seed line, a scenario's seed.
+    [[nodiscard]] Subscription onSeedSet(std::function<void(std::uint32_t)> f) {
+        return seedSet_.subscribe(std::move(f));
+    }
+    // A reseed from the clock, with the seed word it gave.
+    [[nodiscard]] Subscription onReseeded(std::function<void(std::uint32_t)> f) {
+        return reseeded_.subscribe(std::move(f));
+    }
+    // A day step has run to its end; the record is already in the log.
+    [[nodiscard]] Subscription onDayRecorded(std::function<void(const DayRecord&)> f) {
+        return dayRecorded_.subscribe(std::move(f));
+    }
+    // A user action starts, and ends. They nest: a modal showing and the automatic run
+    // let further actions through.
+    [[nodiscard]] Subscription onActionStarted(std::function<void(UserAction, char32_t key)> f) {
+        return actionStarted_.subscribe(std::move(f));
+    }
+    [[nodiscard]] Subscription onActionEnded(std::function<void()> f) { return actionEnded_.subscribe(std::move(f)); }
+    // The steps of each turn of an automatic run.
+    [[nodiscard]] Subscription onTurn(std::function<void(TurnStep)> f) { return turn_.subscribe(std::move(f)); }
 
     // The board has been reset for a new simulation.
     void startNewGame();
@@ -79,17 +95,28 @@ public:
     // Called by the day step: before its first write, then with its record at its end.
     std::uint32_t beginDay();
     void recordDay(const DayRecord& day);
+    // Called by the handlers and the automatic run.
+    void actionStarted(UserAction action, char32_t key) { actionStarted_(action, key); }
+    void actionEnded() { actionEnded_(); }
+    void turn(TurnStep step) { turn_(step); }
 
 private:
     Fields& fields_;
     Services& services_;
     std::unique_ptr<Clock> clock_;
     Random random_;
-    std::optional<std::uint32_t> nextReseed_;
+    std::optional<std::uint32_t> queuedClockWord_;
     char mark_ = '.';
     bool logging_ = true;
     GameLog log_;
-    std::vector<GameObserver*> observers_;
+
+    Announcer<const GameLog&> newGame_;
+    Announcer<std::uint32_t> seedSet_;
+    Announcer<std::uint32_t> reseeded_;
+    Announcer<const DayRecord&> dayRecorded_;
+    Announcer<UserAction, char32_t> actionStarted_;
+    Announcer<> actionEnded_;
+    Announcer<TurnStep> turn_;
 };
 
 }  // namespace fornaval

@@ -16,15 +16,27 @@ constexpr std::array<BoardField, 4> kOrders = {BoardField::ordine_M, BoardField:
 Recorder::Recorder(GameContext& game) : game_(game) {
     lines_.push_back(lineText(seedLine(game.seed())));
     absorb();
-    game_.addObserver(*this);
+    listen();
 }
 
 Recorder::Recorder(GameContext& game, std::vector<std::string> played) : game_(game), lines_(std::move(played)) {
     absorb();
-    game_.addObserver(*this);
+    listen();
 }
 
-Recorder::~Recorder() { game_.removeObserver(*this); }
+void Recorder::listen() {
+    subscriptions_.push_back(game_.onSeedSet([this](std::uint32_t word) { seedSet(word); }));
+    subscriptions_.push_back(game_.onReseeded([this](std::uint32_t word) { reseeded(word); }));
+    subscriptions_.push_back(game_.onActionStarted([this](UserAction a, char32_t key) { actionStarted(a, key); }));
+    subscriptions_.push_back(game_.onActionEnded([this] { actionEnded(); }));
+    subscriptions_.push_back(game_.onTurn([this](TurnStep step) {
+        switch (step) {
+            case TurnStep::started: turnStarted(); break;
+            case TurnStep::dayStep: turnDayStep(); break;
+            case TurnStep::ended: absorb(); break;
+        }
+    }));
+}
 
 std::string Recorder::current(std::size_t i) const {
     return i < kOrders.size() ? game_.fields().text(kOrders[i])
@@ -146,8 +158,6 @@ void Recorder::turnDayStep() {
     f.dayStepLine = lines_.size();
     lines_.push_back(lineText(clickLine(Control::calcolo)));
 }
-
-void Recorder::turnEnded() { absorb(); }
 
 void Recorder::reseeded(std::uint32_t word) {
     if (frames_.empty()) return;

@@ -7,7 +7,6 @@
 
 #include "core/context.hpp"
 #include "files/script.hpp"
-#include "planning/handlers.hpp"
 
 namespace fornaval {
 
@@ -16,14 +15,14 @@ namespace fornaval {
 // has changed since, so the replay reads the very texts the game read, bad ones
 // included. An automatic run is one line unless something else happened inside it (a
 // reseed from the clock, an action between its days, a text typed meanwhile); then it is
-// written out day by day, each reseed as the clock line that reproduces it.
-class Recorder final : public GameObserver, public ActionObserver {
+// written out day by day, each reseed as the clock line that reproduces it. It hears
+// all of this from the game's events, for as long as it lives.
+class Recorder final {
 public:
     // Starts at the windowed program's start: the game's seed word is the first line.
     explicit Recorder(GameContext& game);
     // Goes on from a game that these lines have just replayed.
     Recorder(GameContext& game, std::vector<std::string> played);
-    ~Recorder() override;
     Recorder(const Recorder&) = delete;
     Recorder& operator=(const Recorder&) = delete;
 
@@ -31,15 +30,6 @@ public:
     // still going is written out day by day as far as it has come. Raises an Error when a
     // text typed during the game cannot be written as a line.
     std::vector<std::string> lines() const;
-    // A seed word set outside the actions: a script's seed line, or a scenario's seed.
-    void seedSet(std::uint32_t word);
-
-    void actionStarted(UserAction action, char32_t key) override;
-    void actionEnded() override;
-    void turnStarted() override;
-    void turnDayStep() override;
-    void turnEnded() override;
-    void reseeded(std::uint32_t word) override;
 
 private:
     struct Frame {
@@ -53,6 +43,15 @@ private:
     };
 
     static constexpr std::size_t kEditable = 4 + kParamCount;
+    void listen();
+    // A seed word set outside the actions: a script's seed line, or a scenario's seed.
+    void seedSet(std::uint32_t word);
+    void actionStarted(UserAction action, char32_t key);
+    void actionEnded();
+    void turnStarted();
+    void turnDayStep();
+    void reseeded(std::uint32_t word);
+
     std::string current(std::size_t i) const;
     static std::string typeText(std::size_t i, const std::string& text);
     bool writeChanges(std::vector<std::string>& into, std::array<std::string, kEditable>& last,
@@ -66,6 +65,7 @@ private:
     std::vector<Frame> frames_;
     std::array<std::string, kEditable> last_;
     std::string problem_;
+    std::vector<Subscription> subscriptions_;
 };
 
 }  // namespace fornaval

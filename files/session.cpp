@@ -2,8 +2,6 @@
 
 #include <optional>
 
-#include "files/recorder.hpp"
-
 namespace fornaval {
 
 // Nothing can happen while the parameter window is shown but the script's own lines, so
@@ -52,11 +50,6 @@ Session::Session(SessionOutput& out, std::unique_ptr<Clock> clock)
       handlers_(game_) {
     game_.reseedFromClock();
     handlers_.FormActivate();
-}
-
-void Session::record(Recorder* recorder) {
-    recorder_ = recorder;
-    handlers_.setObserver(recorder);
 }
 
 Session::~Session() = default;
@@ -140,11 +133,8 @@ bool Session::run(const ScriptLine& l) {
         case ScriptLine::Kind::Type: return type(l);
         case ScriptLine::Kind::Click: return click(l.control);
         case ScriptLine::Kind::Key: return key(l.control, l.key);
-        case ScriptLine::Kind::Seed:
-            game_.setSeed(l.number);
-            if (recorder_) recorder_->seedSet(l.number);
-            return true;
-        case ScriptLine::Kind::Clock: game_.setNextReseed(l.number); return true;
+        case ScriptLine::Kind::Seed: game_.setSeed(l.number); return true;
+        case ScriptLine::Kind::Clock: game_.queueClockWord(l.number); return true;
         case ScriptLine::Kind::Dump: dump(); return true;
     }
     return true;

@@ -12,8 +12,6 @@
 
 namespace fornaval {
 
-class Recorder;
-
 // Where a headless session says what the windows would have shown.
 class SessionOutput {
 public:
@@ -42,8 +40,6 @@ public:
     // Runs one line. Returns false when the line was refused (and says so).
     bool run(const ScriptLine& line);
 
-    // Writes down every action, and every seed line, from now on.
-    void record(Recorder* recorder);
     // From now on, an automatic run ends (as when the program is ending) once the session
     // has played this many turns of automatic runs in all; turnsRunOut() tells it happened.
     // For replaying files from elsewhere, whose runs could otherwise go on for hours.
@@ -76,7 +72,6 @@ private:
     GameContext game_;
     Handlers handlers_;
     std::string refusal_;
-    Recorder* recorder_ = nullptr;
 };
 
 }  // namespace fornaval

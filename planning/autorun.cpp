@@ -1,11 +1,10 @@
 #include "core/arith.hpp"
 #include "core/daystep.hpp"
-#include "planning/handlers.hpp"
 #include "planning/planning.hpp"
 
 namespace fornaval {
 
-void automaticRun(GameContext& game, ActionObserver* observer) {
+void automaticRun(GameContext& game) {
     const Quantity day = game.quantity(BoardField::giorno);
     const Quantity length = game.quantity(ParamField::durata);
     if (qadd(day, 1) > length) return;
@@ -13,11 +12,11 @@ void automaticRun(GameContext& game, ActionObserver* observer) {
     // step, a new simulation) does not change it.
     const Quantity turns = qsub(length, day);
     for (Quantity turn = 0; turn < turns; ++turn) {
-        if (observer) observer->turnStarted();
+        game.turn(TurnStep::started);
         suggestOrders(game);
-        if (observer) observer->turnDayStep();
+        game.turn(TurnStep::dayStep);
         dayStep(game);
-        if (observer) observer->turnEnded();
+        game.turn(TurnStep::ended);
         if (!game.services().processEvents()) return;
     }
 }

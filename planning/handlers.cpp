@@ -6,20 +6,16 @@
 
 namespace fornaval {
 
-// Tells the observer that an action runs, for as long as it runs.
+// Announces that an action runs, for as long as it runs.
 class Handlers::Scope {
 public:
-    Scope(const Handlers& h, UserAction action, char32_t key = 0) : observer_(h.observer_) {
-        if (observer_) observer_->actionStarted(action, key);
-    }
-    ~Scope() {
-        if (observer_) observer_->actionEnded();
-    }
+    Scope(const Handlers& h, UserAction action, char32_t key = 0) : game_(h.g_) { game_.actionStarted(action, key); }
+    ~Scope() { game_.actionEnded(); }
     Scope(const Scope&) = delete;
     Scope& operator=(const Scope&) = delete;
 
 private:
-    ActionObserver* observer_;
+    GameContext& game_;
 };
 
 void Handlers::FormActivate() {
@@ -81,7 +77,7 @@ void Handlers::suggestion() {
 }
 
 void Handlers::automatic() {
-    guarded(g_.services(), [this] { automaticRun(g_, observer_); });
+    guarded(g_.services(), [this] { automaticRun(g_); });
 }
 
 void Handlers::confermaClick() {

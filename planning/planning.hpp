@@ -17,11 +17,9 @@ void confirmParameters(GameContext& game);
 // The reorder-point policy: fills the order fields for the coming day.
 void suggestOrders(GameContext& game);
 
-class ActionObserver;
-
 // Suggestion and day step for every day up to durata, letting pending events run
-// after each day. The observer, if any, hears of each turn.
-void automaticRun(GameContext& game, ActionObserver* observer = nullptr);
+// after each day. Each turn's steps are announced to the game's listeners.
+void automaticRun(GameContext& game);
 
 // The board reset for a new simulation: calendar, shipments, orders, sales and accounts
 // back to zero, trip times and starting stocks copied from the parameters, bars at 0.

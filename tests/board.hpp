@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -64,7 +65,8 @@ private:
 // A board in memory with the parameter defaults confirmed by hand: the state right
 // after "conferma dati" with the defaults. Its game starts from the seed word 0.
 struct Board {
-    Board() {
+    // The reseeds from the clock take the clock's words, if it is given.
+    explicit Board(std::unique_ptr<Clock> clock = nullptr) : game(fields, services, std::move(clock)) {
         game.setDecimalMark(',');
         set({{BoardField::Pos_M, "120"},
              {BoardField::Ven_F, "180"},
@@ -110,14 +112,14 @@ struct Board {
 
     MemoryFields fields;
     RecordingServices services;
-    GameContext game{fields, services};
+    GameContext game;
 };
 
 // Every node starts differently and the warehouse's pieces are worth less than the
 // shops', so a figure taken from the wrong node shows. Shop 2's shipment arrives on the
 // first day, shop 3 is nearly empty, and orders wait for every node but shop 2.
 struct DistinctBoard : Board {
-    DistinctBoard() {
+    explicit DistinctBoard(std::unique_ptr<Clock> clock = nullptr) : Board(std::move(clock)) {
         set({{BoardField::Pos_M, "124"},
              {BoardField::Pos_N1, "21"},
              {BoardField::Pos_N2, "22"},

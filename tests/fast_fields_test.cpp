@@ -15,13 +15,11 @@ namespace {
 // One game on a store of the given kind, driven by the handlers.
 template <class Store>
 struct Game {
-    Game() : handlers(game) {
-        game.setClock(std::make_unique<ListClock>(std::vector<std::uint32_t>{5, 77, 901, 4242, 99999}));
-        handlers.FormActivate();
-    }
+    Game() : handlers(game) { handlers.FormActivate(); }
     Store fields;
     RecordingServices services;
-    GameContext game{fields, services};
+    GameContext game{fields, services,
+                     std::make_unique<ListClock>(std::vector<std::uint32_t>{5, 77, 901, 4242, 99999})};
     Handlers handlers;
 };
 

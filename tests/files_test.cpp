@@ -110,7 +110,6 @@ TEST(SavedGame, RoundTripsReachTheSameStateAtEveryStep) {
         QuietOutput quiet;
         Session game(quiet, std::make_unique<CountingClock>(c.seed));
         Recorder recorder(game.game());
-        game.record(&recorder);
         RandomPlayer player(c.seed * 7919u);
         std::vector<std::string> played;
         for (int i = 0; i < c.lines; ++i) {
@@ -142,7 +141,6 @@ TEST(SavedGame, AnAutomaticRunIsOneLineUnlessItMustBeWrittenOut) {
     Session s(quiet, std::make_unique<CountingClock>(9));
     s.game().setSeed(4);
     Recorder r(s.game());
-    s.record(&r);
     for (const char* line : {"key conferma P", "click conferma", "key calcolo A"}) s.run(parseLine(line));
     EXPECT_EQ(r.lines(), (std::vector<std::string>{"seed 4", "key conferma P", "click conferma", "key calcolo A"}));
 
@@ -188,7 +186,6 @@ TEST(SavedGame, SavedBetweenTheDaysOfARunItReplaysToThatDay) {
         Handlers handlers(game);
         game.setSeed(11);
         Recorder recorder(game);
-        handlers.setObserver(&recorder);
         handlers.FormActivate();
         fields.setText(ParamField::durata, "20");
         fields.setText(ParamField::TipoVendite, c.selling);
@@ -228,7 +225,6 @@ TEST(SavedGame, ATextWithALineBreakCannotBeSaved) {
     QuietOutput quiet;
     Session s(quiet);
     Recorder r(s.game());
-    s.record(&r);
     s.fields().setText(ParamField::R_pezzo, "1\n2");
     s.run(parseLine("click conferma"));
     EXPECT_EQ(errorOf([&] { r.lines(); }), "Dati.R_pezzo holds a line break, which a saved game cannot keep");

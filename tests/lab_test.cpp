@@ -71,8 +71,7 @@ TEST(PolicyOnSameDemand, EveryShopMeetsThePlayersDemandEveryDay) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Board player;
-        player.game.setClock(std::make_unique<ListClock>(std::vector<std::uint32_t>{11, 22, 33, 44, 55, 66, 77}));
+        Board player(std::make_unique<ListClock>(std::vector<std::uint32_t>{11, 22, 33, 44, 55, 66, 77}));
         player.set({{ParamField::TipoVendite, c.kind}});
         Handlers h(player.game);
         for (int day = 1; day <= 60; ++day) {

@@ -16,24 +16,27 @@ using enum BoardField;
 
 namespace {
 
-// Counts what a game tells its observers.
-struct Listener final : GameObserver {
-    void newGame(const GameLog& log) override {
-        ++games;
-        logWasEmpty = log.empty();
+// Keeps what a game announces.
+struct Listener {
+    explicit Listener(GameContext& game) {
+        heard.push_back(game.onNewGame([this](const GameLog& log) {
+            ++games;
+            logWasEmpty = log.empty();
+        }));
+        heard.push_back(game.onDayRecorded([this](const DayRecord& d) { days.push_back(d); }));
+        heard.push_back(game.onReseeded([this](std::uint32_t word) { reseeds.push_back(word); }));
+        heard.push_back(game.onSeedSet([this](std::uint32_t word) { seedsSet.push_back(word); }));
     }
-    void dayRecorded(const DayRecord& d) override { days.push_back(d); }
-    void reseeded(std::uint32_t word) override { reseeds.push_back(word); }
 
     int games = 0;
     bool logWasEmpty = false;
     std::vector<DayRecord> days;
-    std::vector<std::uint32_t> reseeds;
+    std::vector<std::uint32_t> reseeds, seedsSet;
+    std::vector<Subscription> heard;
 };
 
 struct ListenedBoard : DistinctBoard {
-    ListenedBoard() { game.addObserver(listener); }
-    Listener listener;
+    Listener listener{game};
 };
 
 TEST(DayRecord, HoldsWhatTheDayDidAtEveryNode) {
@@ -98,8 +101,7 @@ TEST(DayRecord, HoldsWhatTheDayDidAtEveryNode) {
 
 TEST(DayRecord, ShortageRuleAndWhatItDidNotShip) {
     Board b;
-    Listener l;
-    b.game.addObserver(l);
+    Listener l(b.game);
     b.set({{ParamField::venditemax, "0"}});
     b.set({{Pos_M, "10"}, {ordine_N1, "6"}, {ordine_N2, "6"}, {ordine_N3, "6"}});
     dayStep(b.game);
@@ -112,7 +114,7 @@ TEST(DayRecord, ShortageRuleAndWhatItDidNotShip) {
         EXPECT_EQ(d.node(kShops[i]).tripStarted, shipped[i].second) << i;
     }
     EXPECT_EQ(d.unshipped, 8);
-    EXPECT_EQ(d.node(Node::N3).orderCost, 0);
+    EXPECT_EQ(d.node(Node::N3).orderCost, Money());
     EXPECT_EQ(d.node(Node::M).stock, 0);
 }
 
@@ -138,8 +140,7 @@ TEST(DayRecord, NoneForARefusedOrFailedDay) {
     for (const auto& [name, prepare] : cases) {
         SCOPED_TRACE(name);
         Board b;
-        Listener l;
-        b.game.addObserver(l);
+        Listener l(b.game);
         prepare(b);
         Handlers(b.game).calcoloClick();
         EXPECT_TRUE(l.days.empty());
@@ -148,24 +149,56 @@ TEST(DayRecord, NoneForARefusedOrFailedDay) {
     }
 }
 
+// A listener hears for as long as it holds its subscription. One let go while an event
+// is being told hears no more of it, one that joins then hears from the next event on,
+// and a handle may outlive its game.
+TEST(GameEvents, AListenerHearsForAsLongAsItHoldsItsSubscription) {
+    std::vector<std::string> heard;
+    const auto listener = [&heard](std::string name) {
+        return [&heard, name](std::uint32_t word) { heard.push_back(name + " " + std::to_string(word)); };
+    };
+    Subscription outliving;
+    {
+        Board b;
+        Subscription a = b.game.onSeedSet(listener("a"));
+        Subscription c, d;
+        bool joined = false;
+        const Subscription second = b.game.onSeedSet([&](std::uint32_t word) {
+            heard.push_back("b " + std::to_string(word));
+            c.reset();
+            if (!joined) d = b.game.onSeedSet(listener("d"));
+            joined = true;
+        });
+        c = b.game.onSeedSet(listener("c"));
+        b.game.setSeed(1);
+        Subscription moved = std::move(a);
+        b.game.setSeed(2);
+        moved.reset();
+        b.game.setSeed(3);
+        outliving = std::move(d);
+    }
+    outliving.reset();
+    EXPECT_EQ(heard, (std::vector<std::string>{"a 1", "b 1", "a 2", "b 2", "d 2", "b 3", "d 3"}));
+}
+
+// A queued clock word (a replay's clock line) is taken by the next reseed only: a
+// "casuali" game that kept it would reseed to it every day, and draw day 1's demand
+// again and again (the fault this pins).
 TEST(DayRecord, SeedIsTheWordBeforeTheDrawsAfterAnyReseed) {
-    Board b;
-    Listener l;
-    b.game.addObserver(l);
-    b.game.setClock(std::make_unique<ListClock>(std::vector<std::uint32_t>{777, 888}));
+    Board b(std::make_unique<ListClock>(std::vector<std::uint32_t>{777, 888, 999, 1111}));
+    Listener l(b.game);
     b.game.setSeed(5);
     dayStep(b.game);  // fisse: no reseed
     b.set({{ParamField::TipoVendite, "casuali"}});
     dayStep(b.game);
     dayStep(b.game);
-    b.game.setNextReseed(4242);  // a replay's clock word goes first, once
-    dayStep(b.game);
-    ASSERT_EQ(l.days.size(), 4u);
-    EXPECT_EQ(l.days[0].seed, 5u);
-    EXPECT_EQ(l.days[1].seed, 777u);
-    EXPECT_EQ(l.days[2].seed, 888u);
-    EXPECT_EQ(l.days[3].seed, 4242u);
-    EXPECT_EQ(l.reseeds, (std::vector<std::uint32_t>{777, 888, 4242}));
+    b.game.queueClockWord(4242);
+    for (int day = 4; day <= 6; ++day) dayStep(b.game);
+    std::vector<std::uint32_t> seeds;
+    for (const DayRecord& d : l.days) seeds.push_back(d.seed);
+    EXPECT_EQ(seeds, (std::vector<std::uint32_t>{5, 777, 888, 4242, 999, 1111}));
+    EXPECT_EQ(l.reseeds, (std::vector<std::uint32_t>{777, 888, 4242, 999, 1111}));
+    EXPECT_EQ(l.seedsSet, (std::vector<std::uint32_t>{5}));
 }
 
 TEST(GameLog, KeepsTheStartAndTheParametersOfEachDay) {
@@ -198,8 +231,7 @@ TEST(GameLog, KeepsTheStartAndTheParametersOfEachDay) {
 
 TEST(GameLog, TheAutomaticRunRecordsEveryDay) {
     Board b;
-    Listener l;
-    b.game.addObserver(l);
+    Listener l(b.game);
     Handlers(b.game).AutomaticoClick();
     ASSERT_EQ(l.days.size(), 200u);
     EXPECT_EQ(b.game.log().days().size(), 200u);
@@ -297,10 +329,9 @@ TEST(DayRecord, InvariantsOnRandomGames) {
 // A whole session at the windows, headless: start-up, parameters, typed orders, the
 // planning keys, a new simulation. Returns every field and every day's profit.
 std::vector<std::string> playSession(const char* venditemax, const char* kind, std::uint32_t seed) {
-    Board b;
+    Board b(std::make_unique<ListClock>(std::vector<std::uint32_t>{seed ^ 1u, seed ^ 2u, seed ^ 3u}));
     MemoryFields blank;
     b.fields = blank;
-    b.game.setClock(std::make_unique<ListClock>(std::vector<std::uint32_t>{seed ^ 1u, seed ^ 2u, seed ^ 3u}));
     b.game.reseedFromClock();
     Handlers h(b.game);
     h.FormActivate();

@@ -193,11 +193,12 @@ HistoryWindow::HistoryWindow(GameContext& game, QWidget* owner)
     tick_.setSingleShot(true);
     connect(&tick_, &QTimer::timeout, this, [this] { flush(); });
 
-    game_.addObserver(*this);
+    newGames_ = game_.onNewGame([this](const GameLog& log) { newGame(log); });
+    days_ = game_.onDayRecorded([this](const DayRecord& day) { dayRecorded(day); });
     newGame(game_.log());
 }
 
-HistoryWindow::~HistoryWindow() { game_.removeObserver(*this); }
+HistoryWindow::~HistoryWindow() = default;
 
 void HistoryWindow::newGame(const GameLog& log) {
     pending_.clear();

@@ -22,7 +22,7 @@ class DayLogModel;
 // "Storico": the game's days so far, as charts and as a table, kept up to date as the
 // days are played. The days it hears of are drawn a few times a second at most, so that
 // an automatic run is not slowed down by the charts.
-class HistoryWindow final : public QWidget, private GameObserver {
+class HistoryWindow final : public QWidget {
 public:
     // The charts, tab by tab.
     enum Chart { WarehouseStock, ShopStock, Shop1Sales, Shop2Sales, Shop3Sales, Money, ChartCount };
@@ -57,8 +57,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void newGame(const GameLog& log) override;
-    void dayRecorded(const DayRecord& day) override;
+    void newGame(const GameLog& log);
+    void dayRecorded(const DayRecord& day);
 
     void schedule();
     void redrawCharts();
@@ -83,6 +83,7 @@ private:
     int interval_ = kRedrawInterval;
     bool selecting_ = false;
     bool placed_ = false;
+    Subscription newGames_, days_;
 };
 
 }  // namespace fornaval::ui

@@ -1,5 +1,6 @@
 #include "ui/program.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -46,48 +47,6 @@ QString applicationTitle(const QString& executable) {
     return name.left(first) + name.mid(first).toLower();
 }
 
-// Stands between the handlers and the recorder: passes every action on, and keeps what
-// the menu needs to know, whether anything has been done since the last save and
-// whether an automatic run is going on.
-class Program::Tap final : public ActionObserver {
-public:
-    explicit Tap(Program& p) : p_(p) {}
-
-    void actionStarted(UserAction action, char32_t key) override {
-        p_.dirty_ = true;
-        runs_.push_back(false);
-        p_.recorder_->actionStarted(action, key);
-    }
-    void actionEnded() override {
-        p_.recorder_->actionEnded();
-        if (runs_.empty()) return;
-        const bool run = runs_.back();
-        runs_.pop_back();
-        if (run) p_.updateMenu();
-    }
-    void turnStarted() override {
-        p_.dirty_ = true;
-        if (!runs_.empty() && !runs_.back()) {
-            runs_.back() = true;
-            p_.updateMenu();
-        }
-        p_.recorder_->turnStarted();
-    }
-    void turnDayStep() override { p_.recorder_->turnDayStep(); }
-    void turnEnded() override { p_.recorder_->turnEnded(); }
-
-    bool running() const {
-        for (const bool run : runs_)
-            if (run) return true;
-        return false;
-    }
-    bool acting() const { return !runs_.empty(); }
-
-private:
-    Program& p_;
-    std::vector<bool> runs_;  // for each action under way, whether it is an automatic run
-};
-
 namespace {
 
 // The turns of automatic runs a saved game may make when it is opened. A game of the
@@ -131,8 +90,26 @@ Program::Program(const QString& title) {
     game_->reseedFromClock();
     handlers_ = std::make_unique<Handlers>(*game_);
     recorder_ = std::make_unique<Recorder>(*game_);
-    tap_ = std::make_unique<Tap>(*this);
-    handlers_->setObserver(tap_.get());
+    // The menu follows the actions: anything done makes the game unsaved, and the menu
+    // changes while an automatic run lets it through between two days.
+    listening_.push_back(game_->onActionStarted([this](UserAction, char32_t) {
+        dirty_ = true;
+        runs_.push_back(false);
+    }));
+    listening_.push_back(game_->onActionEnded([this] {
+        if (runs_.empty()) return;
+        const bool run = runs_.back();
+        runs_.pop_back();
+        if (run) updateMenu();
+    }));
+    listening_.push_back(game_->onTurn([this](TurnStep step) {
+        if (step != TurnStep::started) return;
+        dirty_ = true;
+        if (!runs_.empty() && !runs_.back()) {
+            runs_.back() = true;
+            updateMenu();
+        }
+    }));
     chooseFile = [this](FileRole role) { return askForFile(role); };
 
     // The handlers show whatever fails inside them; nothing reaches Qt's event loop.
@@ -205,7 +182,7 @@ Fields& Program::fields() { return *fields_; }
 
 void Program::show() { board_->showCentred(); }
 
-bool Program::running() const { return tap_->running(); }
+bool Program::running() const { return std::find(runs_.begin(), runs_.end(), true) != runs_.end(); }
 
 void Program::updateMenu() {
     const bool up = !dati_->isHidden();
@@ -260,7 +237,7 @@ bool Program::saveGame(const QString& path) {
 }
 
 bool Program::openGame(const QString& path) {
-    if (tap_->acting()) {
+    if (!runs_.empty()) {
         services_->showError("Una partita si pu\u00F2 aprire solo quando la simulazione automatica \u00E8 finita.");
         return false;
     }
@@ -305,10 +282,7 @@ bool Program::openScenario(const QString& path) {
     QTimer::singleShot(0, dati_, [this, scenario] {
         if (dati_->isHidden() || !fields_->visible(Flag::conferma)) return;
         for (const auto& [field, text] : scenario.parameters) fields_->setText(field, text);
-        if (scenario.seed) {
-            game_->setSeed(*scenario.seed);
-            recorder_->seedSet(*scenario.seed);
-        }
+        if (scenario.seed) game_->setSeed(*scenario.seed);
     });
     handlers_->NuovaClick();
     return true;

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <QString>
 
@@ -99,7 +100,6 @@ public:
     QMessageBox* about() const { return about_; }
 
 private:
-    class Tap;
     QString askForFile(FileRole role);
     QString choose(FileRole role);
     ReportWindow& reportWindow();
@@ -113,9 +113,10 @@ private:
     std::unique_ptr<GameContext> game_;
     std::unique_ptr<Handlers> handlers_;
     std::unique_ptr<Recorder> recorder_;
-    std::unique_ptr<Tap> tap_;
     GameInfo info_;
     bool dirty_ = false;
+    std::vector<bool> runs_;  // for each action under way, whether it is an automatic run
+    std::vector<Subscription> listening_;
     QString lastFolder_;
     // Owned by the board, made when first opened; closing them only hides them.
     HistoryWindow* history_ = nullptr;

@@ -88,12 +88,14 @@ ReportWindow::ReportWindow(GameContext& game, const GameInfo& info, QWidget* own
     connect(&typed_, &QTimer::timeout, this, [this] { rebuild(); });
     later_.setSingleShot(true);
     connect(&later_, &QTimer::timeout, this, [this] { refreshShown(); });
-    game_.addObserver(*this);
+    newGames_ = game_.onNewGame([this](const GameLog&) { changed(); });
+    days_ = game_.onDayRecorded([this](const DayRecord&) { changed(); });
     rebuild();
 }
 
 ReportWindow::~ReportWindow() {
-    game_.removeObserver(*this);
+    newGames_.reset();
+    days_.reset();
     if (search_) search_->thread.join();
 }
 
@@ -101,9 +103,6 @@ void ReportWindow::setDate(const QDate& date) {
     date_ = date;
     rebuild();
 }
-
-void ReportWindow::newGame(const GameLog&) { changed(); }
-void ReportWindow::dayRecorded(const DayRecord&) { changed(); }
 
 void ReportWindow::changed() {
     dirty_ = true;

@@ -27,7 +27,7 @@ namespace fornaval::ui {
 // they are worked out again when the window is shown and when the game changes while
 // it is open. The best settings of the policy are searched for on a thread of their
 // own, so that the window stays responsive meanwhile.
-class ReportWindow final : public QWidget, private GameObserver {
+class ReportWindow final : public QWidget {
 public:
     // The scenario is read again at every refresh, so it must outlive the window.
     ReportWindow(GameContext& game, const GameInfo& info, QWidget* owner);
@@ -58,8 +58,6 @@ protected:
 private:
     struct Search;
 
-    void newGame(const GameLog& log) override;
-    void dayRecorded(const DayRecord& day) override;
     void changed();
     void refreshShown();
     void startSearch();
@@ -85,6 +83,7 @@ private:
     std::uint64_t generation_ = 0;  // counts the refreshes: a search of an older one is stale
     std::unique_ptr<Search> search_;
     ReportContent content_;
+    Subscription newGames_, days_;
 };
 
 }  // namespace fornaval::ui
