@@ -1,3 +1,5 @@
+#include <array>
+
 #include "core/arith.hpp"
 #include "core/value.hpp"
 #include "planning/planning.hpp"
@@ -34,8 +36,12 @@ void confirmParameters(GameContext& game) {
     f.copyText(info(Node::N1).tripTime, info(Node::N1).trip);
     for (Node n : kNodes) f.copyText(info(n).startingStock, info(n).stock);
 
+    // All four are read before any is added, so a text that does not convert is the
+    // error even when the stocks before it would overflow the sum.
+    std::array<Money, kNodeCount> stocks;
+    for (Node n : kNodes) stocks[idx(n)] = game.money(info(n).startingStock);
     Money started;
-    for (Node n : kNodes) started += game.money(info(n).startingStock);
+    for (Money stock : stocks) started += stock;
     game.setMoney(BoardField::Ven_F, started);
 
     // A shop's daily demand is drawn evenly from 0 to venditemax: its mean is half. The

@@ -74,6 +74,14 @@ TEST_F(Confirmation, OutcomesByParameters) {
         {{{ParamField::C_ordine_M, "-160"}}, "Invalid floating point operation.", "####", "####", "180"},
         {{{ParamField::venditemax, "-4"}}, "Invalid floating point operation.", "####", "####", "180"},
         {{{ParamField::Pos_N2, "abc"}}, "'abc' is not a valid floating point value.", "####", "####", "0"},
+        // All four stocks are read before they are added: the bad text is the error, not
+        // the sum that the huge stock before it would overflow.
+        {{{ParamField::Pos_M, "922337203685477"}, {ParamField::Pos_N2, " "}},
+         "' ' is not a valid floating point value.",
+         "####",
+         "####",
+         "0"},
+        {{{ParamField::Pos_M, "922337203685477"}}, "Arithmetic overflow.", "####", "####", "0"},
         {{{ParamField::venditemax, "4.0"}}, "'4.0' is not a valid floating point value.", "####", "####", "180"},
         {{{ParamField::C_pezzo_N, "x"}}, "'x' is not a valid floating point value.", "218", "####", "180"},
     };
