@@ -3,29 +3,22 @@
 #include "core/arith.hpp"
 #include "core/value.hpp"
 #include "planning/planning.hpp"
+#include "planning/rules.hpp"
 
 namespace fornaval {
 
 namespace {
 
-// Q = whole part of sqrt(2 x S x demand / H), with the daily holding cost per piece
-// H = rate x value / anno truncated to four decimals at each step. The node's costs are
-// those of its column: the warehouse's, or the one set that all shops share.
-Money economicOrderQuantity(const GameContext& game, Node n, double shopDemand, double shopsServed) {
+// The node's costs are those of its column: the warehouse's, or the one set that all
+// shops share.
+Money economicOrderQuantity(const GameContext& game, Node n, double shopDemand) {
     const NodeInfo& node = info(n);
     const Money perOrder = game.money(node.costPerOrder);
     const Money rate = game.money(node.holdingRate);
     const Money value = game.money(node.pieceValue);
     const Money days = game.money(ParamField::anno);
-    const Money daily = moneyQuotient(moneyProduct(rate, value), days);
-
-    double x = fp::mul(countAsNumber(perOrder), 2.0);
-    // Left to right, as the rounding of the radicand depends on it.
-    x = fp::mul(x, shopDemand);
-    x = fp::mul(x, shopsServed);
-    x = fp::div(x, countAsNumber(daily));
-    const double q = wholePart(fp::sqrt(x));
-    return nearestCount(fp::mul(q, kMoneyOneAsNumber));
+    const Money daily = rules::dailyHoldingCost(rate, value, days);
+    return rules::orderQuantity(rules::orderQuantityRadicand(perOrder, shopDemand, n, daily));
 }
 
 }  // namespace
@@ -44,11 +37,9 @@ void confirmParameters(GameContext& game) {
     for (Money stock : stocks) started += stock;
     game.setMoney(BoardField::Ven_F, started);
 
-    // A shop's daily demand is drawn evenly from 0 to venditemax: its mean is half. The
-    // warehouse serves three shops.
-    const double shopDemand = countAsNumber(game.money(ParamField::venditemax)) / 20000.0;
-    game.setMoney(BoardField::Qm_M, economicOrderQuantity(game, Node::M, shopDemand, 3.0));
-    game.setMoney(BoardField::Qm_N, economicOrderQuantity(game, Node::N1, shopDemand, 1.0));
+    const double shopDemand = rules::meanShopDemand(game.money(ParamField::venditemax));
+    game.setMoney(BoardField::Qm_M, economicOrderQuantity(game, Node::M, shopDemand));
+    game.setMoney(BoardField::Qm_N, economicOrderQuantity(game, Node::N1, shopDemand));
 
     game.services().closeParameters();
 }

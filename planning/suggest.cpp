@@ -1,6 +1,7 @@
 #include "core/arith.hpp"
 #include "core/value.hpp"
 #include "planning/planning.hpp"
+#include "planning/rules.hpp"
 
 namespace fornaval {
 
@@ -32,21 +33,17 @@ private:
     // A text comparison: "00" counts as something on the way.
     bool nothingOnTheWay(BoardField b) const { return f_.textIs(b, "0"); }
 
-    // The warehouse serves three shops, so it reorders at three times the safety stock.
     bool warehouseLow() const {
         const Money stock = m(Pos_M);
-        return fp::mul(countAsNumber(m(ParamField::ScortaSicurezza)), 3.0) >= countAsNumber(stock);
+        return rules::warehouseReorderPoint(m(ParamField::ScortaSicurezza)) >= countAsNumber(stock);
     }
 
-    // durata - Viaggio_M - viaggio_N - viaggio_N / 2 >= giorno, the half not rounded.
     bool beforeWarehouseHorizon() const {
         const Money day = m(giorno);
         const Money length = m(ParamField::durata);
         const Money toWarehouse = m(Viaggio_M);
         const Money toShop = m(viaggio_N);
-        const double whole = countAsNumber(length - toWarehouse - toShop);
-        const double bound = fp::sub(whole, fp::div(countAsNumber(m(viaggio_N)), 2.0));
-        return bound >= countAsNumber(day);
+        return rules::warehouseHorizon(length, toWarehouse, toShop) >= countAsNumber(day);
     }
 
     bool shopLow(BoardField stock) const {
@@ -54,22 +51,21 @@ private:
         return held <= m(ParamField::ScortaSicurezza);
     }
 
-    // A whole multiple of the shop quantity.
     Quantity finalPhaseOrder() const {
         const Quantity lot = f_.quantity(Qm_N);
-        return qmul(lot, f_.quantity(ParamField::moltiplicatore));
+        return rules::finalPhaseOrder(lot, f_.quantity(ParamField::moltiplicatore));
     }
 
     bool finalPhase() const {
         const Money day = m(giorno);
         const Money length = m(ParamField::durata);
-        return day >= moneyProduct(length, m(ParamField::riduzione));
+        return day >= rules::finalPhaseStart(length, m(ParamField::riduzione));
     }
 
     bool beforeShopHorizon() const {
         const Money day = m(giorno);
         const Money length = m(ParamField::durata);
-        return day <= length - m(viaggio_N) - kMoneyOne;
+        return day <= rules::shopHorizon(length, m(viaggio_N));
     }
 
     GameContext& g_;

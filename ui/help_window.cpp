@@ -10,6 +10,7 @@
 #include "core/context.hpp"
 #include "core/version.hpp"
 #include "planning/planning.hpp"
+#include "planning/rules.hpp"
 #include "ui/look.hpp"
 
 namespace fornaval::ui {
@@ -27,7 +28,9 @@ QString number(double x, char mark) {
     return s.replace(QLatin1Char('.'), QLatin1Char(mark));
 }
 
-QString money(Money m, char mark) { return number(countAsNumber(m) / kMoneyOneAsNumber, mark); }
+QString money(Money m, char mark) { return number(moneyAsNumber(m), mark); }
+// A figure that planning compares as a count of ten-thousandths.
+QString counted(double count, char mark) { return number(count / kMoneyOneAsNumber, mark); }
 
 // Reads fields for the explanation, noting each text that does not convert.
 class Reader {
@@ -50,6 +53,7 @@ public:
     QString text(ParamField p) const { return esc(f_.text(p)); }
     QString text(BoardField b) const { return esc(f_.text(b)); }
     QString value(Money m) const { return ui::money(m, mark_); }
+    QString value(double count) const { return counted(count, mark_); }
     QString notes() const { return notes_; }
 
 private:
@@ -78,9 +82,9 @@ private:
 
 constexpr const char* kUnknown = "<i>non calcolabile</i>";
 
-// The average order of one stock point, shown step by step. `shops` is the number of shops
-// whose demand it serves.
-QString averageOrder(Reader& r, const Fields& fields, char mark, Node n, int shops, const std::optional<Money>& result,
+// The average order of one stock point, shown step by step with the confirmation's own
+// figures.
+QString averageOrder(Reader& r, const Fields& fields, char mark, Node n, const std::optional<Money>& result,
                      const QString& failure) {
     const NodeInfo& node = info(n);
     const QString S = qstr(info(node.costPerOrder).name), rate = qstr(info(node.holdingRate).name),
@@ -96,8 +100,9 @@ QString averageOrder(Reader& r, const Fields& fields, char mark, Node n, int sho
     const auto year = r.money(ParamField::anno);
 
     std::optional<double> demand;
-    if (maxSales) demand = countAsNumber(*maxSales) / 20000.0 * shops;
-    const QString times = shops == 1 ? QString() : QStringLiteral("%1 × ").arg(shops);
+    if (maxSales) demand = rules::meanDemand(*maxSales, n);
+    const QString times =
+        n == Node::M ? QStringLiteral("%1 × ").arg(static_cast<int>(rules::shopsServed(n))) : QString();
     out += QStringLiteral("<li>Domanda media giornaliera D = %1venditemax / 2 = %2</li>")
                .arg(times, demand ? times + r.text(ParamField::venditemax) + QStringLiteral(" / 2 = ") +
                                         number(*demand, mark) + QStringLiteral(" pezzi al giorno")
@@ -107,7 +112,7 @@ QString averageOrder(Reader& r, const Fields& fields, char mark, Node n, int sho
     QString dailyText = QString::fromLatin1(kUnknown);
     if (rateValue && pieceValue && year) {
         try {
-            daily = moneyQuotient(moneyProduct(*rateValue, *pieceValue), *year);
+            daily = rules::dailyHoldingCost(*rateValue, *pieceValue, *year);
             dailyText =
                 QStringLiteral("%1 × %2 / %3 = %4 €")
                     .arg(r.text(node.holdingRate), r.text(node.pieceValue), r.text(ParamField::anno), r.value(*daily));
@@ -125,12 +130,12 @@ QString averageOrder(Reader& r, const Fields& fields, char mark, Node n, int sho
         if (*daily == Money()) {
             root = QStringLiteral("H è zero: la divisione non si può fare");
         } else {
-            const double x = countAsNumber(*perOrder) * 2.0 * *demand / countAsNumber(*daily);
+            const double x = rules::orderQuantityRadicand(*perOrder, rules::meanShopDemand(*maxSales), n, *daily);
             root = QStringLiteral("√(2 × %1 × %2 / %3)")
                        .arg(r.text(node.costPerOrder), number(*demand, mark), r.value(*daily));
-            root += x >= 0 && std::isfinite(x)
-                        ? QStringLiteral(" ≈ %1").arg(number(std::floor(std::sqrt(x) * 10) / 10, mark))
-                        : QStringLiteral(": radice di un numero negativo");
+            // The root to a tenth, cut as the order quantity cuts it to a whole.
+            root += x >= 0 ? QStringLiteral(" ≈ %1").arg(number(std::floor(std::sqrt(x) * 10) / 10, mark))
+                           : QStringLiteral(": radice di un numero negativo");
         }
     }
     out += QStringLiteral("<li>Ordine medio Q = parte intera di √(2 × %1 × D / H) = %2</li>").arg(S, root);
@@ -183,8 +188,8 @@ QString suggestionHtml(const Fields& fields, char mark) {
         "a caso ogni giorno tra 0 e venditemax, quindi in media è venditemax / 2; il magazzino serve tre "
         "negozi. Premendo «conferma dati» il programma calcola così «Ordine medio Magazzino» e «Ordine medio "
         "Negozio».</p>");
-    html += averageOrder(r, fields, mark, Node::M, 3, qm, failure);
-    html += averageOrder(r, fields, mark, Node::N1, 1, qn, failure);
+    html += averageOrder(r, fields, mark, Node::M, qm, failure);
+    html += averageOrder(r, fields, mark, Node::N1, qn, failure);
 
     html += QStringLiteral("<h2>Il punto di riordino</h2>");
     const auto safety = r.money(ParamField::ScortaSicurezza);
@@ -200,27 +205,26 @@ QString suggestionHtml(const Fields& fields, char mark) {
             shopLast = unknown;
     try {
         if (safety)
-            warehousePoint = QStringLiteral("3 × %1 = %2")
-                                 .arg(r.text(ParamField::ScortaSicurezza), r.value(*safety + *safety + *safety));
-        if (length && tripM && tripN) {
-            const double last = countAsNumber(*length - *tripM - *tripN) / kMoneyOneAsNumber -
-                                countAsNumber(*tripN) / kMoneyOneAsNumber / 2.0;
-            warehouseLast = QStringLiteral("%1 − %2 − %3 − %3 / 2 = %4")
-                                .arg(r.text(ParamField::durata), r.text(BoardField::Viaggio_M),
-                                     r.text(BoardField::viaggio_N), number(last, mark));
-        }
+            warehousePoint =
+                QStringLiteral("3 × %1 = %2")
+                    .arg(r.text(ParamField::ScortaSicurezza), r.value(rules::warehouseReorderPoint(*safety)));
+        if (length && tripM && tripN)
+            warehouseLast =
+                QStringLiteral("%1 − %2 − %3 − %3 / 2 = %4")
+                    .arg(r.text(ParamField::durata), r.text(BoardField::Viaggio_M), r.text(BoardField::viaggio_N),
+                         r.value(rules::warehouseHorizon(*length, *tripM, *tripN)));
         if (length && reduction)
             finalFrom = QStringLiteral("%1 × %2 = %3")
                             .arg(r.text(ParamField::durata), r.text(ParamField::riduzione),
-                                 r.value(moneyProduct(*length, *reduction)));
+                                 r.value(rules::finalPhaseStart(*length, *reduction)));
         if (shopLot && multiple)
             finalLot = QStringLiteral("%1 × %2 = %3")
                            .arg(r.text(BoardField::Qm_N), r.text(ParamField::moltiplicatore),
-                                QString::number(qmul(*shopLot, *multiple)));
+                                QString::number(rules::finalPhaseOrder(*shopLot, *multiple)));
         if (length && tripN)
             shopLast = QStringLiteral("%1 − %2 − 1 = %3")
                            .arg(r.text(ParamField::durata), r.text(BoardField::viaggio_N),
-                                r.value(*length - *tripN - kMoneyOne));
+                                r.value(rules::shopHorizon(*length, *tripN)));
     } catch (const Error& e) {
         html += QStringLiteral("<p>%1</p>").arg(esc(errorBoxText(e.message())));
     }

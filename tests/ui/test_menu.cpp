@@ -17,12 +17,15 @@
 #include <QTextDocument>
 #include <QTimer>
 
+#include "core/value.hpp"
 #include "core/version.hpp"
 #include "files/gamefile.hpp"
 #include "files/recorder.hpp"
 #include "files/session.hpp"
 #include "files/text.hpp"
 #include "modal_driver.hpp"
+#include "planning/planning.hpp"
+#include "planning/rules.hpp"
 #include "ui/board_window.hpp"
 #include "ui/help_window.hpp"
 #include "ui/history_window.hpp"
@@ -946,24 +949,68 @@ void MenuTest::savedDuringARunItOpensAtThatDay() {
              atSave.mid(0, atSave.size() - 1).filter(QStringLiteral("=")));
 }
 
-// The explanation fills the formulas with the parameters as they stand; a text that does
-// not convert is named, never shown as markup.
+// The explanation fills the formulas with the parameters as they stand, and its figures
+// are planning's own: worked out here by planning's functions, on parameters that tell
+// the warehouse's from the shops', a change in the confirmation or the suggestion cannot
+// leave the help behind. A text that does not convert is named, never shown as markup.
 void MenuTest::suggestionExplained() {
     MemoryFields f;
-    f.setText(BoardField::Qm_M, "218");
-    f.setText(BoardField::Qm_N, "14");
+    for (const auto& [field, text] :
+         std::initializer_list<std::pair<ParamField, const char*>>{{ParamField::venditemax, "6"},
+                                                                   {ParamField::anno, "360"},
+                                                                   {ParamField::C_ordine_M, "150"},
+                                                                   {ParamField::C_scorte_M, "0,3"},
+                                                                   {ParamField::C_pezzo_M, "50"},
+                                                                   {ParamField::C_ordine_N, "4"},
+                                                                   {ParamField::C_scorte_N, "0,2"},
+                                                                   {ParamField::C_pezzo_N, "81"},
+                                                                   {ParamField::ScortaSicurezza, "13"},
+                                                                   {ParamField::durata, "180"},
+                                                                   {ParamField::riduzione, "0,8"},
+                                                                   {ParamField::moltiplicatore, "2"}})
+        f.setText(field, text);
+    f.setText(BoardField::Viaggio_M, "9");
+    f.setText(BoardField::viaggio_N, "4");
+    // The average orders as "conferma dati" writes them.
+    {
+        MemoryFields copy;
+        copyFields(f, copy);
+        NoWindow none;
+        GameContext scratch(copy, none);
+        scratch.setDecimalMark(',');
+        confirmParameters(scratch);
+        f.setText(BoardField::Qm_M, copy.text(BoardField::Qm_M));
+        f.setText(BoardField::Qm_N, copy.text(BoardField::Qm_N));
+    }
+    const auto money = [](Money m) { return q(moneyText(m, ',')); };
+    const auto counted = [&](double count) { return money(nearestCount(count)); };  // whole counts here
+    const auto amount = [](const char* text) { return toMoney(text, ','); };
+    const Money six = amount("6"), length = amount("180"), toShop = amount("4");
+    const QString shopLot = q(f.text(BoardField::Qm_N));
+    const QStringList wanted = {
+        QStringLiteral("Q = %1 pezzi").arg(q(f.text(BoardField::Qm_M))),
+        QStringLiteral("Q = %1 pezzi").arg(shopLot),
+        QStringLiteral("3 × 6 / 2 = %1 pezzi").arg(counted(rules::meanDemand(six, Node::M) * kMoneyOneAsNumber)),
+        QStringLiteral("6 / 2 = %1 pezzi").arg(counted(rules::meanDemand(six, Node::N1) * kMoneyOneAsNumber)),
+        QStringLiteral("0,3 × 50 / 360 = %1 €")
+            .arg(money(rules::dailyHoldingCost(amount("0,3"), amount("50"), amount("360")))),
+        QStringLiteral("0,2 × 81 / 360 = %1 €")
+            .arg(money(rules::dailyHoldingCost(amount("0,2"), amount("81"), amount("360")))),
+        QStringLiteral("3 × 13 = %1").arg(counted(rules::warehouseReorderPoint(amount("13")))),
+        QStringLiteral("180 − 9 − 4 − 4 / 2 = %1").arg(counted(rules::warehouseHorizon(length, amount("9"), toShop))),
+        QStringLiteral("180 × 0,8 = %1").arg(money(rules::finalPhaseStart(length, amount("0,8")))),
+        QStringLiteral("%1 × 2 = %2").arg(shopLot).arg(rules::finalPhaseOrder(toQuantity(shopLot.toStdString()), 2)),
+        QStringLiteral("180 − 4 − 1 = %1").arg(money(rules::shopHorizon(length, toShop))),
+    };
     QString text = plain(suggestionHtml(f, ','));
-    for (const char* want :
-         {"Q = 218 pezzi", "Q = 14 pezzi", "0,21 × 70 / 365 = 0,0402", "0,25 × 70 / 365 = 0,0479", "3 × 18 = 54",
-          "200 − 14 − 5 − 5 / 2 = 178,5", "200 × 0,875 = 175", "14 × 3 = 42", "200 − 5 − 1 = 194"})
-        QVERIFY2(text.contains(QString::fromUtf8(want)), want);
+    for (const QString& want : wanted) QVERIFY2(text.contains(want), qPrintable(want + "\n" + text));
     QVERIFY(!text.contains(QStringLiteral("Attenzione")));
 
     f.setText(ParamField::C_scorte_N, "<b>x</b>");
     f.setText(ParamField::moltiplicatore, "1,5");
     text = plain(suggestionHtml(f, ','));
-    QVERIFY(text.contains(QStringLiteral("Q = 218 pezzi")));
-    QVERIFY(!text.contains(QStringLiteral("Q = 14 pezzi")));
+    QVERIFY(text.contains(wanted[0]));
+    QVERIFY(!text.contains(wanted[1]));
     QVERIFY(text.contains(QStringLiteral("Attenzione")));
     QVERIFY2(text.contains(QStringLiteral("C_scorte_N (Dati) contiene «<b>x</b>»")), qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("moltiplicatore (Dati) contiene «1,5»")));
