@@ -141,7 +141,7 @@ int runPlay(const PlayOptions& o) {
         session.game().setSeed(*scenario->seed);
     }
     Recorder recorder(session.game());
-    if (scenario) applyScenario(session, *scenario, true);
+    if (scenario) applyScenario(session.game(), *scenario, true);
     for (const ScriptLine& l : sets) session.run(l);
     const bool planning = o.policy == "pianificazione";
     if (planning) session.run(keyLine(Control::conferma, U'P'));

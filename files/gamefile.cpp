@@ -219,9 +219,9 @@ std::unique_ptr<Session> replay(const SavedGame& game, const std::string& name, 
     return session;
 }
 
-void applyScenario(Session& session, const Scenario& s, bool keepSeed) {
-    for (const ScriptLine& l : s.lines())
-        if (l.kind != ScriptLine::Kind::Seed || !keepSeed) session.run(l);
+void applyScenario(GameContext& game, const Scenario& s, bool keepSeed) {
+    for (const auto& [field, text] : s.parameters) game.fields().setText(field, text);
+    if (s.seed && !keepSeed) game.setSeed(*s.seed);
 }
 
 }  // namespace fornaval

@@ -14,6 +14,7 @@
 // Saved games and scenarios: scripts with a header of comment lines.
 namespace fornaval {
 
+class GameContext;
 class Session;
 class SessionOutput;
 
@@ -64,8 +65,8 @@ std::string utcNow();
 std::unique_ptr<Session> replay(const SavedGame& game, const std::string& name, SessionOutput& out,
                                 std::optional<std::uint64_t> maxTurns = std::nullopt);
 
-// Applies a scenario to a session whose parameter window is shown: its parameters are
-// typed in, and its seed word set unless keepSeed.
-void applyScenario(Session& session, const Scenario& s, bool keepSeed = false);
+// Applies a scenario to a game whose parameter window is shown: its parameters are typed
+// in, then its seed word is set unless keepSeed.
+void applyScenario(GameContext& game, const Scenario& s, bool keepSeed = false);
 
 }  // namespace fornaval

@@ -344,7 +344,7 @@ TEST(Scenario, EveryoneWhoConfirmsItMeetsTheSameDemand) {
     for (std::uint32_t student : {1u, 2u, 3u}) {
         QuietOutput quiet;
         Session session(quiet, std::make_unique<CountingClock>(student));  // each start-up has its own clock
-        applyScenario(session, s);
+        applyScenario(session.game(), s);
         session.run(parseLine("click conferma"));
         std::string seen;
         for (int day = 0; day < 30; ++day) {

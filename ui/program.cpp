@@ -280,9 +280,7 @@ bool Program::openScenario(const QString& path) {
     // Typed in while the parameter window is up, as a person would, so that the recorder
     // writes "click Nuova", the parameters, then the seed: a script that replays.
     QTimer::singleShot(0, dati_, [this, scenario] {
-        if (dati_->isHidden() || !fields_->visible(Flag::conferma)) return;
-        for (const auto& [field, text] : scenario.parameters) fields_->setText(field, text);
-        if (scenario.seed) game_->setSeed(*scenario.seed);
+        if (!dati_->isHidden() && fields_->visible(Flag::conferma)) applyScenario(*game_, scenario);
     });
     handlers_->NuovaClick();
     return true;
