@@ -7,11 +7,9 @@
 #include <optional>
 #include <thread>
 
-#include "core/context.hpp"
 #include "core/error.hpp"
-#include "core/fast_fields.hpp"
 #include "core/value.hpp"
-#include "planning/planning.hpp"
+#include "planning/game.hpp"
 
 namespace fornaval {
 
@@ -160,29 +158,16 @@ Summary summarize(const std::vector<double>& xs) {
 }
 
 LabGame playLabGame(const std::vector<std::pair<ParamField, std::string>>& parameters, std::uint32_t seed) {
-    FastFields f;
-    NoWindow services;
-    GameContext game(f, services);
-    game.setLogging(false);
+    QuietGame q;
     Tally tally;
-    const Subscription days = game.onDayRecorded([&tally](const DayRecord& d) { tally.add(d); });
-    // As the program starts: the first activation sets the comma and asks for the
-    // parameters; then the seed word, the parameters, the planning key, "conferma dati"
-    // and the automatic run.
-    game.setDecimalMark(',');
-    game.setSeed(seed);
-    for (const auto& [field, text] : parameters) f.setText(field, text);
-    f.setVisible(Flag::Suggerimento_IMG, true);
-    try {
-        confirmParameters(game);
-    } catch (const Error& e) {
-        throw Error("the parameters could not be confirmed: " + errorBoxText(e.message()));
-    }
-    try {
-        automaticRun(game);
-    } catch (const Error&) {
-        // As at the windows: the run ends there, and the days played stay played.
-    }
+    const Subscription days = q.game.onDayRecorded([&tally](const DayRecord& d) { tally.add(d); });
+    // As the program starts (the first activation sets the comma and asks for the
+    // parameters), then the seed word and the game. A day that fails ends the run there,
+    // as at the windows, and the days played stay played.
+    q.handlers.FormActivate();
+    q.game.setSeed(seed);
+    if (!playGame(q.handlers, parameters, Orders::planning))
+        throw Error("the parameters could not be confirmed: " + q.services.lastError());
     LabGame g;
     g.profit = moneyAsNumber(tally.profit);
     g.fillRate = tally.demand > 0 ? static_cast<double>(tally.sold) / static_cast<double>(tally.demand) : 1.0;

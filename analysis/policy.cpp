@@ -3,10 +3,9 @@
 #include <atomic>
 #include <thread>
 
-#include "core/context.hpp"
 #include "core/daystep.hpp"
 #include "core/error.hpp"
-#include "core/fast_fields.hpp"
+#include "planning/game.hpp"
 #include "planning/planning.hpp"
 
 namespace fornaval {
@@ -26,13 +25,12 @@ void setParameters(Fields& f, const ParameterTexts& p, const PolicySettings* s) 
 PolicyGame policyOnSameDemand(const GameLog& player, const PolicySettings* settings) {
     PolicyGame out;
     if (player.empty()) return out;
-    FastFields store;
+    QuietGame q;
+    FastFields& store = q.fields;
+    GameContext& game = q.game;
     for (std::size_t i = 0; i < kBoardCount; ++i) store.setText(static_cast<BoardField>(i), player.start().board[i]);
     for (Node n : kNodes) store.setText(info(n).order, "0");
-    NoWindow services;
-    GameContext game(store, services);
     game.setDecimalMark(',');
-    game.setLogging(false);
     // The policy's days as they come; a log would also watch the parameters.
     out.days.reserve(kLastDay);
     const Subscription days = game.onDayRecorded([&out](const DayRecord& d) { out.days.push_back(d); });

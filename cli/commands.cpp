@@ -13,6 +13,7 @@
 #include "files/recorder.hpp"
 #include "files/session.hpp"
 #include "files/text.hpp"
+#include "planning/game.hpp"
 
 namespace fornaval::cli {
 
@@ -81,6 +82,14 @@ bool writeAsked(Stdout& out, const std::string& path, const std::string& content
 
 }  // namespace
 
+std::pair<ParamField, std::string> parseSetting(std::string_view text) {
+    const std::size_t eq = text.find('=');
+    const auto field = paramFieldByName(text.substr(0, eq));
+    if (eq == std::string_view::npos || !field)
+        throw Error("--set takes NAME=TEXT with NAME a field of the parameter window, not '" + escaped(text) + "'");
+    return {*field, std::string(text.substr(eq + 1))};
+}
+
 int runScript(const ScriptOptions& o) {
     const std::optional<std::uint32_t> seed = seedOption(o.seed, o.seedGiven);
     std::string text;
@@ -114,14 +123,13 @@ int runPlay(const PlayOptions& o) {
     const CsvDialect dialect = dialectOption(o.dialect);
     if (o.policy != "pianificazione" && o.policy != "nessuna")
         throw UsageError{"--policy takes pianificazione or nessuna, not '" + escaped(o.policy) + "'"};
-    std::vector<ScriptLine> sets;
+    std::vector<std::pair<ParamField, std::string>> sets;
     for (const std::string& s : o.sets) {
-        const std::size_t eq = s.find('=');
-        const auto field = paramFieldByName(std::string_view(s).substr(0, eq));
-        if (eq == std::string::npos || !field)
-            throw UsageError{"--set takes NAME=TEXT with NAME a field of the parameter window, not '" + escaped(s) +
-                             "'"};
-        sets.push_back(typeLine(*field, std::string_view(s).substr(eq + 1)));
+        try {
+            sets.push_back(parseSetting(s));
+        } catch (const Error& e) {
+            throw UsageError{e.message()};
+        }
     }
     std::optional<Scenario> scenario;
     try {
@@ -142,28 +150,18 @@ int runPlay(const PlayOptions& o) {
     }
     Recorder recorder(session.game());
     if (scenario) applyScenario(session.game(), *scenario, true);
-    for (const ScriptLine& l : sets) session.run(l);
-    const bool planning = o.policy == "pianificazione";
-    if (planning) session.run(keyLine(Control::conferma, U'P'));
-    session.run(clickLine(Control::conferma));
-    if (session.parametersShown()) {
+    bool confirmed = false;
+    try {
+        confirmed = playGame(session.handlers(), sets, o.policy == "pianificazione" ? Orders::planning : Orders::none);
+    } catch (const Error& e) {
+        finish(out, 2);
+        complain("durata: " + e.message());
+        return 2;
+    }
+    if (!confirmed) {
         finish(out, 2);
         complain("the parameters could not be confirmed: " + said.lastError);
         return 2;
-    }
-    if (planning) {
-        session.run(keyLine(Control::calcolo, U'A'));
-    } else {
-        // Every day up to durata, as the automatic run counts them, with no order placed.
-        Quantity turns = 0;
-        try {
-            turns = qsub(session.game().quantity(ParamField::durata), session.game().quantity(BoardField::giorno));
-        } catch (const Error& e) {
-            finish(out, 2);
-            complain("durata: " + e.message());
-            return 2;
-        }
-        for (Quantity t = 0; t < turns; ++t) session.run(clickLine(Control::calcolo));
     }
 
     out.text(indicatorTable(indicators(session.game().log())));

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
+
+#include "core/fields.hpp"
 
 namespace fornaval::cli {
 
@@ -48,6 +52,10 @@ struct LabOptions {
     std::string csv;
     std::string dialect = "it";
 };
+
+// "NAME=TEXT", the argument of --set: a field of the parameter window and the text typed
+// into it. Raises an Error that says what --set takes.
+std::pair<ParamField, std::string> parseSetting(std::string_view text);
 
 // Each returns the exit status: 0 done, 1 output that could not be written, 2 input that
 // is not right (a file, a line, a parameter).

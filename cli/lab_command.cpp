@@ -89,14 +89,7 @@ int runLab(const LabOptions& o) {
             const Scenario s = parseScenario(readFile(o.scenario), o.scenario);
             for (const auto& p : s.parameters) setup.parameters.push_back(p);
         }
-        for (const std::string& text : o.sets) {
-            const std::size_t eq = text.find('=');
-            const auto field = paramFieldByName(std::string_view(text).substr(0, eq));
-            if (eq == std::string::npos || !field)
-                throw Error("--set takes NAME=TEXT with NAME a field of the parameter window, not '" + escaped(text) +
-                            "'");
-            setup.parameters.emplace_back(*field, text.substr(eq + 1));
-        }
+        for (const std::string& text : o.sets) setup.parameters.push_back(parseSetting(text));
         std::tie(setup.firstSeed, setup.lastSeed) = parseSeedRange(o.seeds);
         for (const std::string& g : o.grids) setup.axes.push_back(parseLabAxis(g));
         setup.points();  // a grid beyond a million points is refused before anything runs

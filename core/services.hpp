@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace fornaval {
@@ -18,20 +19,30 @@ public:
     virtual void showParameters() = 0;
     // Closes the parameter window, ending its modal showing.
     virtual void closeParameters() = 0;
+    // Whether the parameter window is shown: after "conferma dati", whether it went through.
+    virtual bool parametersShown() const = 0;
     // Lets every pending window event run. False once the program is ending (its main
     // window has closed): a loop that lets events through stops there.
     virtual bool processEvents() = 0;
 };
 
 // For games nobody watches (the lab, the policy's games, benchmarks): nothing is shown,
-// and no window has events to let through.
+// and no window has events to let through. The last error is kept, for the one who
+// asked for the game.
 class NoWindow final : public Services {
 public:
     void showMessage(std::string_view) override {}
-    void showError(std::string_view) override {}
-    void showParameters() override {}
-    void closeParameters() override {}
+    void showError(std::string_view text) override { lastError_.assign(text); }
+    void showParameters() override { shown_ = true; }
+    void closeParameters() override { shown_ = false; }
+    bool parametersShown() const override { return shown_; }
     bool processEvents() override { return true; }
+
+    const std::string& lastError() const { return lastError_; }
+
+private:
+    bool shown_ = false;
+    std::string lastError_;
 };
 
 }  // namespace fornaval

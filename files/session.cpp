@@ -14,6 +14,7 @@ public:
     void showError(std::string_view text) override { say("error: ", text); }
     void showParameters() override { shown_ = true; }
     void closeParameters() override { shown_ = false; }
+    bool parametersShown() const override { return shown_; }
     bool processEvents() override {
         if (!limit_) return true;
         if (turns_ >= *limit_) {
@@ -23,7 +24,6 @@ public:
         ++turns_;
         return true;
     }
-    bool shown() const { return shown_; }
     void limitTurns(std::uint64_t turns) {
         limit_ = turns;
         turns_ = 0;
@@ -58,7 +58,7 @@ void Session::limitTurns(std::uint64_t turns) { services_->limitTurns(turns); }
 
 bool Session::turnsRunOut() const { return services_->runOut(); }
 
-bool Session::parametersShown() const { return services_->shown(); }
+bool Session::parametersShown() const { return services_->parametersShown(); }
 
 bool Session::refuse(std::string_view reason) {
     refusal_.assign(reason);

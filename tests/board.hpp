@@ -33,6 +33,7 @@ public:
     void showError(std::string_view text) override { errors.emplace_back(text); }
     void showParameters() override { shown = true; }
     void closeParameters() override { shown = false; }
+    bool parametersShown() const override { return shown; }
     bool processEvents() override {
         ++eventRounds;
         if (onEvents) onEvents();

@@ -153,6 +153,8 @@ void QtServices::showParameters() {
 
 void QtServices::closeParameters() { dati_.hide(); }
 
+bool QtServices::parametersShown() const { return !dati_.isHidden(); }
+
 bool QtServices::processEvents() {
     if (ending()) return false;
     QCoreApplication::processEvents(QEventLoop::AllEvents);

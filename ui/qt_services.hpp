@@ -25,6 +25,7 @@ public:
     void showError(std::string_view text) override;
     void showParameters() override;
     void closeParameters() override;
+    bool parametersShown() const override;
     // False once the program is ending, before or after letting the pending events run.
     bool processEvents() override;
 

@@ -1,0 +1,23 @@
+#include "planning/game.hpp"
+
+#include "planning/planning.hpp"
+
+namespace fornaval {
+
+bool playGame(Handlers& h, const std::vector<std::pair<ParamField, std::string>>& parameters, Orders orders) {
+    GameContext& game = h.game();
+    for (const auto& [field, text] : parameters) game.fields().setText(field, text);
+    if (orders == Orders::planning) h.confermaKeyPress(kPlanningKey);
+    h.confermaClick();
+    if (game.services().parametersShown()) return false;
+    if (orders == Orders::planning) {
+        h.calcoloKeyPress(U'A');
+        return true;
+    }
+    // As many days as the automatic run would play.
+    const Quantity turns = qsub(game.quantity(ParamField::durata), game.quantity(BoardField::giorno));
+    for (Quantity turn = 0; turn < turns; ++turn) h.calcoloClick();
+    return true;
+}
+
+}  // namespace fornaval
