@@ -8,7 +8,8 @@
 #include "core/record.hpp"
 
 // What a game's days add up to, computed from its records alone: the figures of every
-// chart, report and comparison outside the board.
+// chart, report and comparison outside the board. How each is named and written is in
+// analysis/indicator_table.hpp.
 namespace fornaval {
 
 // One stock point, or the chain as a whole.
@@ -19,13 +20,13 @@ struct NodeIndicators {
     std::int64_t lost = 0;
     // sold / demand. With no demand at all nobody was turned away, so it is 1.
     double fillRate = 1.0;
-    int stockoutDays = 0;  // days on which some demand was lost
+    std::int64_t stockoutDays = 0;  // days on which some demand was lost
     // What the lost pieces would have earned: lost x (R_pezzo - C_pezzo_N), each day at
     // that day's prices.
     Money lostMargin;
 
     double averageStock = 0.0;  // mean of the stock at the end of each day
-    int orders = 0;             // orders placed (days with a positive order)
+    std::int64_t orders = 0;    // orders placed (days with a positive order)
 
     Money revenue;
     Money purchase;

@@ -1,11 +1,13 @@
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <mutex>
 #include <thread>
 
+#include "analysis/indicator_table.hpp"
 #include "analysis/lab.hpp"
 #include "cli/commands.hpp"
 #include "cli/output.hpp"
@@ -144,9 +146,12 @@ int runLab(const LabOptions& o) {
         CsvTable table(*dialect);
         std::vector<std::string> row = {"posto"};
         for (const LabAxis& a : setup.axes) row.emplace_back(info(a.field).name);
-        for (const char* figure : {"profitto", "tasso_servizio", "perso"})
+        // The figures as the indicators name them: profit, fill rate, lost pieces.
+        static constexpr std::array<const IndicatorInfo*, 3> kFigures = {
+            &indicatorNamed("profitto"), &indicatorNamed("tasso_servizio"), &indicatorNamed("perso")};
+        for (const IndicatorInfo* figure : kFigures)
             for (const char* stat : {"_medio", "_dev", "_ic95_min", "_ic95_max"})
-                row.push_back(std::string(figure) + stat);
+                row.push_back(std::string(figure->name) + stat);
         table.row(row);
         for (std::size_t i = 0; i < result.points.size(); ++i) {
             const LabPoint& p = result.points[i];

@@ -2,9 +2,9 @@
 
 #include <cmath>
 #include <cstdio>
-#include <functional>
 #include <vector>
 
+#include "analysis/indicator_table.hpp"
 #include "core/value.hpp"
 
 namespace fornaval::cli {
@@ -75,31 +75,20 @@ std::string indicatorTable(const Indicators& ind) {
     for (Node n : kColumns) out += padLeft(std::string(info(n).label), width);
     out += padLeft("Totale", width) + "\n";
 
-    struct Row {
-        const char* name;
-        bool shopsOnly;
-        std::function<std::string(const NodeIndicators&)> value;
+    // Percentages to a tenth, other decimals to a hundredth.
+    const auto text = [](const IndicatorInfo& i, const NodeIndicators& n) {
+        switch (i.format) {
+            case IndicatorFormat::count: return std::to_string(countOf(i, n));
+            case IndicatorFormat::money: return money(moneyOf(i, n));
+            case IndicatorFormat::share: return decimal(100.0 * numberOf(i, n), 1) + " %";
+            case IndicatorFormat::decimal: return decimal(numberOf(i, n), 2);
+        }
+        return std::string();
     };
-    const std::vector<Row> rows = {
-        {"domanda (pezzi)", true, [](const NodeIndicators& n) { return std::to_string(n.demand); }},
-        {"venduto (pezzi)", true, [](const NodeIndicators& n) { return std::to_string(n.sold); }},
-        {"perso (pezzi)", true, [](const NodeIndicators& n) { return std::to_string(n.lost); }},
-        {"tasso di servizio", true, [](const NodeIndicators& n) { return decimal(100.0 * n.fillRate, 1) + " %"; }},
-        {"giorni con vendite perse", true, [](const NodeIndicators& n) { return std::to_string(n.stockoutDays); }},
-        {"margine perso (€)", true, [](const NodeIndicators& n) { return money(n.lostMargin); }},
-        {"scorta media (pezzi)", false, [](const NodeIndicators& n) { return decimal(n.averageStock, 2); }},
-        {"ordini", false, [](const NodeIndicators& n) { return std::to_string(n.orders); }},
-        {"ricavo (€)", true, [](const NodeIndicators& n) { return money(n.revenue); }},
-        {"costo di acquisto (€)", true, [](const NodeIndicators& n) { return money(n.purchase); }},
-        {"costo di ordine (€)", false, [](const NodeIndicators& n) { return money(n.orderCost); }},
-        {"costo di mantenimento (€)", false, [](const NodeIndicators& n) { return money(n.holding); }},
-        {"profitto (€)", false, [](const NodeIndicators& n) { return money(n.profit); }},
-    };
-    for (const Row& r : rows) {
-        out += padRight(r.name, label);
-        for (Node n : kColumns)
-            out += padLeft(r.shopsOnly && !info(n).isShop ? std::string("-") : r.value(ind.node(n)), width);
-        out += padLeft(r.value(ind.total), width) + "\n";
+    for (const IndicatorInfo& i : indicatorRows()) {
+        out += padRight(std::string(i.shortLabel), label);
+        for (Node n : kColumns) out += padLeft(hasIndicator(i, n) ? text(i, ind.node(n)) : std::string("-"), width);
+        out += padLeft(text(i, ind.total), width) + "\n";
     }
     const auto ratio = [](const StageVariability& v) { return v.ratio ? decimal(*v.ratio, 2) : std::string("-"); };
     out += "\nvariabilità degli ordini (varianza degli ordini / varianza della domanda):\n";
@@ -108,15 +97,20 @@ std::string indicatorTable(const Indicators& ind) {
 }
 
 std::string indicatorJson(const Indicators& ind, const ReportHeader& h) {
+    // Every indicator of every node: shares as fractions, money as exact decimals.
     const auto node = [](const NodeIndicators& n) {
-        return std::string("{") + "\"domanda\": " + std::to_string(n.demand) +
-               ", \"venduto\": " + std::to_string(n.sold) + ", \"perso\": " + std::to_string(n.lost) +
-               ", \"tasso_servizio\": " + jsonNumber(n.fillRate) +
-               ", \"giorni_vendite_perse\": " + std::to_string(n.stockoutDays) +
-               ", \"margine_perso\": " + jsonMoney(n.lostMargin) + ", \"scorta_media\": " + jsonNumber(n.averageStock) +
-               ", \"ordini\": " + std::to_string(n.orders) + ", \"ricavo\": " + jsonMoney(n.revenue) +
-               ", \"costo_acquisto\": " + jsonMoney(n.purchase) + ", \"costo_ordine\": " + jsonMoney(n.orderCost) +
-               ", \"costo_mantenimento\": " + jsonMoney(n.holding) + ", \"profitto\": " + jsonMoney(n.profit) + "}";
+        std::string out = "{";
+        for (const IndicatorInfo& i : indicatorRows()) {
+            if (out.size() > 1) out += ", ";
+            out += jsonString(i.name) + ": ";
+            switch (i.format) {
+                case IndicatorFormat::count: out += std::to_string(countOf(i, n)); break;
+                case IndicatorFormat::money: out += jsonMoney(moneyOf(i, n)); break;
+                case IndicatorFormat::share:
+                case IndicatorFormat::decimal: out += jsonNumber(numberOf(i, n)); break;
+            }
+        }
+        return out + "}";
     };
     const auto stage = [](const StageVariability& v) {
         return std::string("{\"varianza_ordini\": ") + jsonNumber(v.orderVariance) +

@@ -1,7 +1,6 @@
 #include "ui/report_content.hpp"
 
 #include <array>
-#include <functional>
 
 #include <QBuffer>
 #include <QFont>
@@ -13,6 +12,7 @@
 #include <QTextDocument>
 #include <QTextTable>
 
+#include "analysis/indicator_table.hpp"
 #include "core/value.hpp"
 #include "files/csv.hpp"
 #include "ui/figure_text.hpp"
@@ -32,52 +32,32 @@ ReportFigure percent(double fraction) {
     return {decimalText(100.0 * fraction, 1) + QStringLiteral("%"), csvNumber(100.0 * fraction, kDialect)};
 }
 
-// A row of the figures: how to read it from the indicators of one stock point or of the
-// whole chain, and whether the warehouse has it.
-struct Measure {
-    const char* key;
-    const char* label;
-    bool shopsOnly;
-    std::function<ReportFigure(const NodeIndicators&)> figure;
-};
-
-const std::vector<Measure>& measures() {
-    static const std::vector<Measure> all = {
-        {"domanda", "Domanda dei clienti (pezzi)", true, [](const NodeIndicators& n) { return count(n.demand); }},
-        {"venduto", "Pezzi venduti", true, [](const NodeIndicators& n) { return count(n.sold); }},
-        {"perso", "Vendite perse (pezzi)", true, [](const NodeIndicators& n) { return count(n.lost); }},
-        {"livello_servizio", "Livello di servizio", true, [](const NodeIndicators& n) { return percent(n.fillRate); }},
-        {"giorni_con_vendite_perse", "Giorni con vendite perse", true,
-         [](const NodeIndicators& n) { return count(n.stockoutDays); }},
-        {"margine_perso", "Margine delle vendite perse (euro)", true,
-         [](const NodeIndicators& n) { return money(n.lostMargin); }},
-        {"scorta_media", "Scorta media a fine giorno (pezzi)", false,
-         [](const NodeIndicators& n) { return decimal(n.averageStock, 1); }},
-        {"ordini", "Ordini fatti", false, [](const NodeIndicators& n) { return count(n.orders); }},
-        {"ricavi", "Ricavi (euro)", true, [](const NodeIndicators& n) { return money(n.revenue); }},
-        {"costo_acquisto", "Costo di acquisto (euro)", true, [](const NodeIndicators& n) { return money(n.purchase); }},
-        {"costo_ordini", "Costo degli ordini (euro)", false,
-         [](const NodeIndicators& n) { return money(n.orderCost); }},
-        {"costo_mantenimento", "Costo di mantenimento (euro)", false,
-         [](const NodeIndicators& n) { return money(n.holding); }},
-        {"profitto", "Profitto (euro)", false, [](const NodeIndicators& n) { return money(n.profit); }},
-    };
-    return all;
+// An indicator of one stock point or of the whole chain, as the report writes it:
+// decimals and percentages to a tenth.
+ReportFigure figure(const IndicatorInfo& i, const NodeIndicators& n) {
+    switch (i.format) {
+        case IndicatorFormat::count: return count(countOf(i, n));
+        case IndicatorFormat::money: return money(moneyOf(i, n));
+        case IndicatorFormat::share: return percent(numberOf(i, n));
+        case IndicatorFormat::decimal: return decimal(numberOf(i, n), 1);
+    }
+    return none();
 }
 
 // The rows of the comparison, for the whole chain.
-const std::vector<std::string>& comparedKeys() {
-    static const std::vector<std::string> keys = {
-        "profitto", "ricavi",           "costo_acquisto", "costo_ordini", "costo_mantenimento",
-        "perso",    "livello_servizio", "scorta_media",   "ordini"};
-    return keys;
-}
+constexpr std::array<const IndicatorInfo*, 9> kCompared = {&indicatorNamed("profitto"),
+                                                           &indicatorNamed("ricavo"),
+                                                           &indicatorNamed("costo_acquisto"),
+                                                           &indicatorNamed("costo_ordine"),
+                                                           &indicatorNamed("costo_mantenimento"),
+                                                           &indicatorNamed("perso"),
+                                                           &indicatorNamed("tasso_servizio"),
+                                                           &indicatorNamed("scorta_media"),
+                                                           &indicatorNamed("ordini")};
 
-const Measure& measure(const std::string& key) {
-    for (const Measure& m : measures())
-        if (key == m.key) return m;
-    return measures().front();
-}
+// The indicators whose meaning the report spells out under its figures.
+constexpr std::array<const IndicatorInfo*, 2> kExplained = {&indicatorNamed("tasso_servizio"),
+                                                            &indicatorNamed("margine_perso")};
 
 QString parameterLabel(ParamField f) {
     switch (f) {
@@ -150,16 +130,16 @@ ReportContent reportContent(const GameLog& log, const GameInfo& info, const Poli
     const Indicators& player = comparison.player;
     for (Node n : kNodes) r.figures.columns << qstr(fornaval::info(n).label);
     r.figures.columns << QStringLiteral("Totale");
-    for (const Measure& m : measures()) {
-        ReportTable::Row row{QString::fromUtf8(m.label), m.key, {}};
-        for (Node n : kNodes)
-            row.figures.push_back(m.shopsOnly && !fornaval::info(n).isShop ? none() : m.figure(player.node(n)));
-        row.figures.push_back(m.figure(player.total));
+    for (const IndicatorInfo& i : indicatorRows()) {
+        ReportTable::Row row{qstr(i.label), std::string(i.name), {}};
+        for (Node n : kNodes) row.figures.push_back(hasIndicator(i, n) ? figure(i, player.node(n)) : none());
+        row.figures.push_back(figure(i, player.total));
         r.figures.rows.push_back(std::move(row));
     }
-    r.figureNotes << QStringLiteral(
-        "Livello di servizio: la quota della domanda dei clienti servita. Margine delle vendite "
-        "perse: quanto avrebbero reso, al ricavo meno il costo di un pezzo.");
+    QStringList explained;
+    for (const IndicatorInfo* i : kExplained)
+        explained << qstr(indicatorTerm(*i)) + QStringLiteral(": ") + qstr(i->meaning) + QLatin1Char('.');
+    r.figureNotes << explained.join(QLatin1Char(' '));
     r.figureNotes << QStringLiteral(
                          "Variabilità degli ordini rispetto alla domanda ricevuta (effetto frusta; sopra 1 gli "
                          "ordini oscillano più della domanda): negozi %1, magazzino %2.")
@@ -169,11 +149,11 @@ ReportContent reportContent(const GameLog& log, const GameInfo& info, const Poli
     const bool bestShown = best && best->failure.empty() && best->best.found;
     r.comparison.columns << QStringLiteral("Tu") << QStringLiteral("Politica di pianificazione");
     if (bestShown) r.comparison.columns << QStringLiteral("Migliore impostazione");
-    for (const std::string& key : comparedKeys()) {
-        const Measure& m = measure(key);
-        ReportTable::Row row{QString::fromUtf8(m.label), m.key, {m.figure(player.total)}};
-        row.figures.push_back(policyPlayed ? m.figure(comparison.policy.total) : none());
-        if (bestShown) row.figures.push_back(m.figure(best->indicators.total));
+    for (const IndicatorInfo* compared : kCompared) {
+        const IndicatorInfo& i = *compared;
+        ReportTable::Row row{qstr(i.label), std::string(i.name), {figure(i, player.total)}};
+        row.figures.push_back(policyPlayed ? figure(i, comparison.policy.total) : none());
+        if (bestShown) row.figures.push_back(figure(i, best->indicators.total));
         r.comparison.rows.push_back(std::move(row));
     }
 
