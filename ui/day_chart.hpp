@@ -76,9 +76,7 @@ public:
     QString title() const;
     QLineSeries* line(int i) const { return lines_[static_cast<std::size_t>(i)]; }
     int lineCount() const { return static_cast<int>(lines_.size()); }
-    QAreaSeries* gapArea() const { return area_; }
     QScatterSeries* gapMarkers() const { return gapMarkers_; }
-    QValueAxis* dayAxis() const { return x_; }
     QValueAxis* valueAxis() const { return y_; }
 
     // A left click on the plot area, with the day value under it.
