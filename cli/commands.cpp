@@ -142,13 +142,13 @@ int runPlay(const PlayOptions& o) {
     Stdout out;
     GameOutput said(out);
     Session session(said);
+    Recorder recorder(session.game());
     // An explicit seed wins over the scenario's.
     if (seed) {
         session.game().setSeed(*seed);
     } else if (scenario && scenario->seed) {
         session.game().setSeed(*scenario->seed);
     }
-    Recorder recorder(session.game());
     if (scenario) applyScenario(session.game(), *scenario, true);
     bool confirmed = false;
     try {

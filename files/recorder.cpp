@@ -89,7 +89,13 @@ std::vector<std::string> Recorder::lines() const {
 
 void Recorder::seedSet(std::uint32_t word) {
     writeChanges();
-    lines_.push_back(lineText(seedLine(word)));
+    // A seed word set right after another has had no draw: the new line replaces it.
+    std::string line = lineText(seedLine(word));
+    if (!lines_.empty() && lines_.back().starts_with("seed ")) {
+        lines_.back() = std::move(line);
+    } else {
+        lines_.push_back(std::move(line));
+    }
 }
 
 void Recorder::actionStarted(UserAction action, char32_t key) {

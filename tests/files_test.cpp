@@ -139,8 +139,8 @@ TEST(SavedGame, RoundTripsReachTheSameStateAtEveryStep) {
 TEST(SavedGame, AnAutomaticRunIsOneLineUnlessItMustBeWrittenOut) {
     QuietOutput quiet;
     Session s(quiet, std::make_unique<CountingClock>(9));
-    s.game().setSeed(4);
     Recorder r(s.game());
+    s.game().setSeed(4);  // replaces the start-up's seed word, which nothing has drawn from
     for (const char* line : {"key conferma P", "click conferma", "key calcolo A"}) s.run(parseLine(line));
     EXPECT_EQ(r.lines(), (std::vector<std::string>{"seed 4", "key conferma P", "click conferma", "key calcolo A"}));
 
