@@ -92,8 +92,9 @@ public:
 
     // The nested loop of a modal box.
     void box(std::string_view kind, std::string_view text) {
-        box_ = "{\"kind\": \"" + std::string(kind) + "\", \"text\": " + jsonString(text) + "}";
         const std::uint64_t mine = ++boxes_;
+        box_ = "{\"kind\": \"" + std::string(kind) + "\", \"serial\": " + std::to_string(mine) +
+               ", \"text\": " + jsonString(text) + "}";
         while (boxes_ == mine && !box_.empty()) wait(-1);
     }
 

@@ -262,7 +262,7 @@
   // ---- Boxes -------------------------------------------------------------------------
   let boxShown = null;
   function showBox(box) {
-    const key = box ? box.kind + "\n" + box.text : null;
+    const key = box ? box.serial : null;
     if (key === boxShown) return;
     boxShown = key;
     if (!box) { $("box-layer").hidden = true; return; }

@@ -62,6 +62,7 @@ after(async () => {
 });
 
 async function open(query = "", size = { width: 1280, height: 900 }) {
+  lastBox = 0;
   const page = await browser.newPage();
   await page.setViewport(size);
   const errors = [];
@@ -114,6 +115,22 @@ async function answer(page, button) {
   await new Promise((r) => setTimeout(r, 100));
   const b = await page.$(`[data-box='${button}']`);
   if (b && await b.isVisible()) await b.click();
+}
+
+// Waits for the next box, closes it with OK and returns its text.
+let lastBox = 0;
+async function okBox(page) {
+  await page.waitForFunction((last) => {
+    const box = window.fornaval.state().box;
+    return box && box.serial > last && !document.getElementById("box-layer").hidden;
+  }, {}, lastBox);
+  const [serial, text] = await page.evaluate(() => {
+    const box = window.fornaval.state().box;
+    document.querySelector("[data-box=OK]").click();
+    return [box.serial, document.getElementById("box-text").textContent];
+  });
+  lastBox = serial;
+  return text;
 }
 
 async function settle(page) { return page.evaluate(() => window.fornaval.idle()); }
@@ -236,24 +253,20 @@ test("the message box of the last day, the boxes' text as plain text, the run's 
   await page.keyboard.press("P");
   await page.click("[data-control=conferma]");
   await settle(page);
-  await page.focus("[data-control=calcolo]");
-  await page.keyboard.press("A");
-  // Three turns past day 200: three boxes, each waiting for its OK.
-  for (let i = 0; i < 3; ++i) {
-    await page.waitForFunction(() => !document.getElementById("box-layer").hidden);
-    assert.equal(await page.$eval("#box-text", (e) => e.textContent), "Simulazione Terminata");
-    await page.click("[data-box=OK]");
-  }
-  await settle(page);
-  assert.equal((await shown(page))["MenuGEN.giorno"], "200");
   // Markup typed into a field comes back as text in the error box.
   await typeInto(page, "MenuGEN.ordine_N2", "<b>x</b>");
   await page.click("[data-control=calcolo]");
   await page.waitForFunction(() => !document.getElementById("box-layer").hidden);
   assert.equal(await page.$eval("#box-text", (e) => e.innerHTML.includes("<b>")), false);
-  assert.match(await page.$eval("#box-text", (e) => e.textContent), /<b>x<\/b>/);
-  await page.click("[data-box=OK]");
+  assert.match(await okBox(page), /<b>x<\/b>/);
+  await typeInto(page, "MenuGEN.ordine_N2", "0");
 
+  await page.focus("[data-control=calcolo]");
+  await page.keyboard.press("A");
+  // Three turns past day 200: three boxes, each waiting for its OK.
+  for (let i = 0; i < 3; ++i) assert.equal(await okBox(page), "Simulazione Terminata");
+  await settle(page);
+  assert.equal((await shown(page))["MenuGEN.giorno"], "200");
   // At 10 days a second, 5 days take about half a second and end as at "Massimo".
   await page.click("[data-control=Nuova]");
   await answer(page, "Non salvare");
