@@ -28,7 +28,7 @@
 EM_ASYNC_JS(void, pageWait, (double milliseconds), { await Module.page.wait(milliseconds); });
 EM_JS(char*, pageTake, (), {
     const e = Module.page.take();
-    if (e === null) return 0;
+    if (e == = null) return 0;
     const size = lengthBytesUTF8(e) + 1;
     const p = _malloc(size);
     stringToUTF8(e, p, size);
@@ -319,8 +319,8 @@ private:
         Scenario s = parseScenario(text, name);
         info_ = {s.title, s.code(), ""};
         scenario_ = std::move(s);
-        reply(id, "{\"title\": " + jsonString(info_.scenarioTitle) + ", \"description\": " +
-                      jsonString(scenario_->description) + "}");
+        reply(id, "{\"title\": " + jsonString(info_.scenarioTitle) +
+                      ", \"description\": " + jsonString(scenario_->description) + "}");
         publish();
         handlers_->NuovaClick();
     }

@@ -38,8 +38,8 @@ std::string font(int points, unsigned style) {
 
 std::string picture(const layout::PictureLayout& p) {
     return "{\"name\": " + q(p.name) + ", \"asset\": " + q(p.asset) + ", \"left\": " + n(p.left) +
-           ", \"top\": " + n(p.top) + ", \"width\": " + n(p.width) + ", \"height\": " + n(p.height) +
-           ", \"fit\": \"" + fitName(p.fit) + "\"}";
+           ", \"top\": " + n(p.top) + ", \"width\": " + n(p.width) + ", \"height\": " + n(p.height) + ", \"fit\": \"" +
+           fitName(p.fit) + "\"}";
 }
 
 template <typename List, typename F>
@@ -91,8 +91,8 @@ std::string daysJson(const GameLog& log, std::size_t from) {
             const NodeDay& nd = d.node(node);
             if (node != Node::M) out += ", ";
             out += "{\"scorta\": " + n(nd.stock) + ", \"in_viaggio\": " + n(nd.onTheWay) +
-                   ", \"ordinato\": " + n(nd.ordered) + ", \"domanda\": " + n(nd.demand) + ", \"venduto\": " +
-                   n(nd.sold) + ", \"perso\": " + n(nd.lost) + "}";
+                   ", \"ordinato\": " + n(nd.ordered) + ", \"domanda\": " + n(nd.demand) +
+                   ", \"venduto\": " + n(nd.sold) + ", \"perso\": " + n(nd.lost) + "}";
         }
         out += "]}";
     }
@@ -112,8 +112,9 @@ std::string reportJson(const GameLog& log, const SavedGameHeader& header) {
            ", \"giorni\": " + n(c.policy.days) + ", \"fallimento\": " + q(c.failure) + "}";
     const BestPolicy best = bestPolicyOnSameDemand(log);
     out += ", \"migliore\": ";
-    out += best.found ? "{\"ScortaSicurezza\": " + q(best.settings.safetyStock) + ", \"riduzione\": " +
-                            q(best.settings.reduction) + ", \"moltiplicatore\": " + q(best.settings.multiplier) +
+    out += best.found ? "{\"ScortaSicurezza\": " + q(best.settings.safetyStock) +
+                            ", \"riduzione\": " + q(best.settings.reduction) +
+                            ", \"moltiplicatore\": " + q(best.settings.multiplier) +
                             ", \"profitto\": " + jsonMoney(best.profit) + ", \"provate\": " + n(best.tried) + "}"
                       : std::string("null");
     out += ", \"parametri\": {";
