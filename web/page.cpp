@@ -24,11 +24,12 @@
 #include "web/state.hpp"
 
 // The page's side (web/engine.js): wait for an event or a time, take the next event,
-// show the state.
+// show the state. The bodies are JavaScript, which the C++ formatter would mangle.
+// clang-format off
 EM_ASYNC_JS(void, pageWait, (double milliseconds), { await Module.page.wait(milliseconds); });
 EM_JS(char*, pageTake, (), {
     const e = Module.page.take();
-    if (e == = null) return 0;
+    if (e === null) return 0;
     const size = lengthBytesUTF8(e) + 1;
     const p = _malloc(size);
     stringToUTF8(e, p, size);
@@ -36,6 +37,7 @@ EM_JS(char*, pageTake, (), {
 });
 EM_JS(void, pagePublish, (const char* json), { Module.page.publish(UTF8ToString(json)); });
 EM_JS(double, pageNow, (), { return performance.now(); });
+// clang-format on
 
 namespace fornaval::web {
 
