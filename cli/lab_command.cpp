@@ -1,4 +1,7 @@
 #include <unistd.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <array>
 #include <atomic>
@@ -45,9 +48,16 @@ private:
 };
 
 // A bar on standard error, a few times a second, when a person is watching.
+#ifdef __EMSCRIPTEN__
+// Under node the C library takes every standard stream for a terminal; node knows better.
+EM_JS(int, stderrIsTerminal, (), { return typeof process == "object" && process.stderr.isTTY ? 1 : 0; });
+#else
+int stderrIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
+#endif
+
 class ProgressBar {
 public:
-    ProgressBar() : shown_(::isatty(STDERR_FILENO) == 1) {}
+    ProgressBar() : shown_(stderrIsTerminal() == 1) {}
     void update(std::uint64_t done, std::uint64_t total) {
         if (!shown_) return;
         std::lock_guard<std::mutex> guard(lock_);
@@ -100,7 +110,12 @@ int runLab(const LabOptions& o) {
         return 2;
     }
 
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // A WebAssembly build without threads plays every game on one; the results are the same.
+    const unsigned jobs = 1;
+#else
     const unsigned jobs = o.jobsGiven ? o.jobs : std::max(1u, std::thread::hardware_concurrency());
+#endif
     const std::uint64_t games = setup.points() * setup.seeds();
     LabResult result;
     {

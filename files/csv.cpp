@@ -1,8 +1,8 @@
 #include "files/csv.hpp"
 
-#include <charconv>
 #include <functional>
 
+#include "core/shortest.hpp"
 #include "core/value.hpp"
 
 namespace fornaval {
@@ -36,9 +36,7 @@ void CsvTable::row(const std::vector<std::string>& fields) {
 }
 
 std::string csvNumber(double x, CsvDialect d) {
-    char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, x);
-    std::string s(buf, res.ptr);
+    std::string s = shortestText(x);
     for (char& c : s)
         if (c == '.') c = csvDecimalMark(d);
     return s;

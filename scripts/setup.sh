@@ -2,7 +2,7 @@
 # Installs the Debian packages that building and testing Fornaval need, if missing.
 # Safe to run again: it does nothing when everything is there.
 # FORNAVAL_WITH_FUZZ=1 adds clang for scripts/fuzz.sh and clang-format for scripts/format.sh; FORNAVAL_WITH_PACKAGING=1 adds the
-# tools that build and check the Debian package.
+# tools that build and check the Debian package; FORNAVAL_WITH_WEB=1 those of the browser page.
 set -euo pipefail
 
 # Debian's qt6-charts-dev needs the CMake files of Qt OpenGL without depending on them.
@@ -15,6 +15,12 @@ packages=(
 )
 if [ "${FORNAVAL_WITH_FUZZ:-0}" = 1 ]; then
   packages+=(clang libclang-rt-14-dev clang-format)
+fi
+# The browser page: emscripten builds it, Chromium runs its tests, node and npm drive them.
+if [ "${FORNAVAL_WITH_WEB:-0}" = 1 ]; then
+  packages+=(emscripten chromium python3)
+  command -v node >/dev/null || packages+=(nodejs)
+  command -v npm >/dev/null || packages+=(npm)
 fi
 # Building the Debian package and checking what goes into it.
 if [ "${FORNAVAL_WITH_PACKAGING:-0}" = 1 ]; then

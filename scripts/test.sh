@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test. With --sanitize, the same suite is built in
-# build-asan with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Sets up, builds and runs every test: the native suite, and with it the WebAssembly build
+# (build-web) under node and the page in headless Chromium. With --sanitize, the native
+# suite is built in build-asan with AddressSanitizer and UndefinedBehaviorSanitizer.
 # FORNAVAL_WERROR=1 in the environment makes every compiler warning an error, as in CI.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,6 +16,11 @@ if [ "${1:-}" = "--sanitize" ]; then
   dir=build-asan
   flags=(-DCMAKE_BUILD_TYPE=Debug -DFORNAVAL_UI=ON -DFORNAVAL_TESTS=ON -DFORNAVAL_BENCH=OFF -DFORNAVAL_SANITIZE=ON)
 fi
-cmake -S . -B "$dir" "${flags[@]}" -DFORNAVAL_WERROR="$werror" >/dev/null
+web=()
+if [ "${1:-}" != "--sanitize" ]; then
+  bash scripts/web.sh --build
+  web=(-DFORNAVAL_WEB_BUILD="$PWD/build-web")
+fi
+cmake -S . -B "$dir" "${flags[@]}" "${web[@]}" -DFORNAVAL_WERROR="$werror" >/dev/null
 cmake --build "$dir" -j2
 ctest --test-dir "$dir" --output-on-failure -j2

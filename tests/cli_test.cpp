@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,6 +13,8 @@
 #include <vector>
 
 // Runs the headless driver as a whole process, as a teacher or an outside check would.
+// FORNAVAL_SIM_COMMAND in the environment runs another build of it instead (the
+// WebAssembly one under node, say).
 
 namespace {
 
@@ -29,7 +32,8 @@ std::string slurp(const std::filesystem::path& p) {
 Outcome sim(const std::string& args, const std::string* script = nullptr) {
     const auto dir = std::filesystem::temp_directory_path() / ("fornaval-cli-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    std::string command = std::string(FORNAVAL_SIM) + " " + args;
+    const char* other = std::getenv("FORNAVAL_SIM_COMMAND");
+    std::string command = std::string(other ? other : FORNAVAL_SIM) + " " + args;
     if (script) {
         std::ofstream(dir / "in.script", std::ios::binary) << *script;
         command += " " + (dir / "in.script").string();

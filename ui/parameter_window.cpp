@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QShowEvent>
 
+#include "core/layout.hpp"
 #include "ui/look.hpp"
 #include "ui/widgets.hpp"
 
@@ -20,127 +21,7 @@ namespace fornaval::ui {
 
 namespace {
 
-enum class Group { General, Warehouse, Shops, Planning };
-
-struct GroupColours {
-    unsigned background, text;
-};
-
-constexpr GroupColours colours(Group g) {
-    switch (g) {
-        case Group::General: return {0xC1E0FF, 0x000040};
-        case Group::Warehouse: return {0xD3FFA8, 0x004000};
-        case Group::Shops: return {0xFFD7D7, 0x400000};
-        case Group::Planning: return {0xDFDFDF, 0x3A3A3A};
-    }
-    return {0xFFFFFF, 0x000000};
-}
-
-// Edit boxes in tab order; the drop-down list, the button and the marker have their own
-// places in it (4, 11 and 19).
-struct FieldLayout {
-    ParamField field;
-    int left, top;
-    Group group;
-};
-
-constexpr FieldLayout kFieldsBeforeList[] = {
-    {ParamField::durata, 52, 27, Group::General},
-    {ParamField::R_pezzo, 52, 48, Group::General},
-    {ParamField::anno, 52, 70, Group::General},
-    {ParamField::venditemax, 52, 94, Group::General},
-};
-constexpr FieldLayout kFieldsBeforeButton[] = {
-    {ParamField::C_ordine_M, 212, 27, Group::Warehouse}, {ParamField::C_pezzo_M, 212, 48, Group::Warehouse},
-    {ParamField::C_scorte_M, 212, 70, Group::Warehouse}, {ParamField::C_ordine_N, 372, 27, Group::Shops},
-    {ParamField::C_pezzo_N, 372, 48, Group::Shops},      {ParamField::C_scorte_N, 372, 70, Group::Shops},
-};
-constexpr FieldLayout kFieldsAfterButton[] = {
-    {ParamField::Viaggio_M, 212, 97, Group::Warehouse},
-    {ParamField::viaggio_N, 372, 97, Group::Shops},
-    {ParamField::Pos_M, 212, 143, Group::Warehouse},
-    {ParamField::Pos_N1, 372, 143, Group::Shops},
-    {ParamField::Pos_N2, 372, 170, Group::Shops},
-    {ParamField::Pos_N3, 372, 197, Group::Shops},
-    {ParamField::ScortaSicurezza, 372, 237, Group::Planning},
-};
-constexpr FieldLayout kFieldsAfterMarker[] = {
-    {ParamField::riduzione, 372, 259, Group::Planning},
-    {ParamField::moltiplicatore, 372, 281, Group::Planning},
-};
-
-struct CaptionLayout {
-    const char* caption;
-    int left, top;
-    Group group;
-};
-
-constexpr CaptionLayout kCaptions[] = {
-    {"Dati generali", 40, 8, Group::General},
-    {"durata", 16, 32, Group::General},
-    {"giorni", 103, 32, Group::General},
-    {"Ricavo", 16, 51, Group::General},
-    {"\u20AC/pezzo", 103, 51, Group::General},
-    {"anno", 16, 75, Group::General},
-    {"giorni", 103, 75, Group::General},
-    {"V. max", 16, 99, Group::General},
-    {"vendite", 103, 99, Group::General},
-    {"Vendit", 16, 118, Group::General},
-
-    {"Costi Magazzino", 205, 13, Group::Warehouse},
-    {"ordine", 176, 32, Group::Warehouse},
-    {"\u20AC/viaggio", 263, 32, Group::Warehouse},
-    {"pezzo", 176, 51, Group::Warehouse},
-    {"\u20AC/pezzo", 263, 51, Group::Warehouse},
-    {"scorte", 176, 70, Group::Warehouse},
-    {"\u20AC/anno", 263, 70, Group::Warehouse},
-    {"Viaggio", 176, 99, Group::Warehouse},
-    {"giorni", 263, 99, Group::Warehouse},
-    {"Gi\u00E0 in Magazzino", 200, 124, Group::Warehouse},
-    {"pezzi", 263, 143, Group::Warehouse},
-
-    {"Costi Negozi", 358, 8, Group::Shops},
-    {"ordine", 336, 32, Group::Shops},
-    {"\u20AC/viaggio", 423, 32, Group::Shops},
-    {"pezzo", 336, 51, Group::Shops},
-    {"\u20AC/pezzo", 423, 51, Group::Shops},
-    {"scorte", 336, 70, Group::Shops},
-    {"\u20AC/anno", 423, 70, Group::Shops},
-    {"Viaggio", 337, 99, Group::Shops},
-    {"giorni", 423, 99, Group::Shops},
-    {"Gi\u00E0 in Negozio", 358, 124, Group::Shops},
-    {"Negozio 1", 311, 146, Group::Shops},
-    {"pezzi", 423, 146, Group::Shops},
-    {"Negozio 2", 311, 173, Group::Shops},
-    {"pezzi", 423, 170, Group::Shops},
-    {"Negozio 3", 311, 200, Group::Shops},
-    {"pezzi", 423, 200, Group::Shops},
-
-    {"Scorta Sicur", 311, 240, Group::Planning},
-    {"pezzi", 423, 240, Group::Planning},
-    {"Rid. Ord. M", 311, 262, Group::Planning},
-    {"tempo", 423, 262, Group::Planning},
-    {"U.Mol.Ord.M", 311, 284, Group::Planning},
-    {"intero", 423, 286, Group::Planning},
-};
-
-struct LineLayout {
-    const char* text;
-    int top;
-    unsigned colour;
-};
-
-constexpr LineLayout kLines[] = {
-    {"Ricavi = Venduto x Ricavo ", 238, 0x000040},
-    {"Costo acquisto = Venduto x Pezzo", 260, 0x000040},
-    {"Costo ordine = ordine", 282, 0x000040},
-    {"Costo mantenimento = Posseduto x Scorte x Pezzo / Anno", 304, 0x000040},
-    {"Profitto = Ricavi - Somma(Costi)", 326, 0x000040},
-    {"Il costo di mantenimento si ha gi\u00E0 dal momento in cui si fa l'ordine", 396, 0x004000},
-};
-
-constexpr const char* kWrappedLine =
-    "Il costo di acquisto non si paga quando si fa l'ordine o arriva la marce, ma quando la si \u00E8 venduta";
+using namespace fornaval::layout;
 
 QString fieldName(ParamField f) { return qstr(info(f).name); }
 QString initialText(ParamField f) { return qstr(info(f).initial); }
@@ -150,88 +31,96 @@ QString initialText(ParamField f) { return qstr(info(f).initial); }
 TDati::TDati(QWidget* owner)
     : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("Dati"));
-    setWindowTitle(QStringLiteral("Dati della simulazione"));
+    setWindowTitle(qstr(kParametersCaption));
     setWindowModality(Qt::ApplicationModal);
     setFont(tahoma(8));
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::white);
     setPalette(p);
     setAutoFillBackground(true);
-    setFixedSize(484, 440);
+    setFixedSize(kParametersWidth, kParametersHeight);
 
-    auto* euro = new PictureBox(this, QStringLiteral(":/assets/euro.svg"), QRect(200, 8, 229, 210), Fit::Shrink);
-    euro->setObjectName(QStringLiteral("Image4"));
-    auto* crane = new PictureBox(this, QStringLiteral(":/assets/crane.svg"), QRect(8, 5, 186, 166), Fit::Shrink);
-    crane->setObjectName(QStringLiteral("Image1"));
-
-    for (const CaptionLayout& s : kCaptions) {
-        auto* label = new TextLabel(this, QString::fromUtf8(s.caption), s.left, s.top, tahoma(8));
+    for (const PictureLayout& s : kParamPictures) {
+        // Both pictures are shrunk to fit, keeping their proportions.
+        auto* picture = new PictureBox(this, QStringLiteral(":/assets/") + qstr(s.asset),
+                                       QRect(s.left, s.top, s.width, s.height), Fit::Shrink);
+        picture->setObjectName(qstr(s.name));
+    }
+    for (const CaptionLayout& s : kParamCaptions) {
+        auto* label = new TextLabel(this, qstr(s.caption), s.left, s.top, tahoma(8));
         label->setColour(rgb(colours(s.group).text));
     }
-    for (const LineLayout& s : kLines) {
-        auto* label = new TextLabel(this, QString::fromUtf8(s.text), 16, s.top, tahoma(10));
-        label->setColour(rgb(s.colour));
+    for (const LineLayout& s : kParamLines) {
+        if (s.wrapWidth == 0) {
+            auto* label = new TextLabel(this, qstr(s.text), kLineLeft, s.top, tahoma(kLinePoints));
+            label->setColour(rgb(s.colour));
+            continue;
+        }
+        auto* wrapped = new QLabel(qstr(s.text), this);
+        wrapped->setTextFormat(Qt::PlainText);
+        wrapped->setFont(tahoma(kLinePoints));
+        wrapped->setWordWrap(true);
+        wrapped->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        QPalette wp = wrapped->palette();
+        wp.setColor(QPalette::WindowText, rgb(s.colour));
+        wrapped->setPalette(wp);
+        wrapped->setContentsMargins(0, lineBox(wrapped->font()).ascent - wrapped->fontMetrics().ascent(), 0, 0);
+        wrapped->setGeometry(kLineLeft, s.top, s.wrapWidth, wrapped->heightForWidth(s.wrapWidth));
     }
-    auto* wrapped = new QLabel(QString::fromUtf8(kWrappedLine), this);
-    wrapped->setTextFormat(Qt::PlainText);
-    wrapped->setFont(tahoma(10));
-    wrapped->setWordWrap(true);
-    wrapped->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    QPalette wp = wrapped->palette();
-    wp.setColor(QPalette::WindowText, rgb(0x004000));
-    wrapped->setPalette(wp);
-    wrapped->setContentsMargins(0, lineBox(wrapped->font()).ascent - wrapped->fontMetrics().ascent(), 0, 0);
-    wrapped->setGeometry(16, 358, 424, wrapped->heightForWidth(424));
 
     // Everything that takes input is created last, in tab order: it stacks above the
     // labels and pictures and forms the focus chain.
-    const auto addFields = [this](const auto& list) {
-        for (const FieldLayout& s : list) {
-            const GroupColours c = colours(s.group);
-            fields_[idx(s.field)] = makeEdit(this, fieldName(s.field), QRect(s.left, s.top, 45, 21),
-                                             initialText(s.field), false, tahoma(8), rgb(c.background), rgb(c.text));
-        }
-    };
-    addFields(kFieldsBeforeList);
-
-    tipoVendite_ = new QComboBox(this);
-    tipoVendite_->setObjectName(fieldName(ParamField::TipoVendite));
-    tipoVendite_->setEditable(true);
-    tipoVendite_->setLineEdit(new FieldEdit(tipoVendite_));
-    tipoVendite_->setInsertPolicy(QComboBox::NoInsert);
-    tipoVendite_->addItems({QStringLiteral("fisse"), QStringLiteral("casuali")});
-    // No item is selected at start: the text alone is the value.
-    tipoVendite_->setCurrentIndex(-1);
-    tipoVendite_->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
-    tipoVendite_->setEditText(initialText(ParamField::TipoVendite));
-    {
-        const GroupColours c = colours(Group::General);
+    const auto addList = [this](const ParamFieldLayout& s) {
+        const GroupColours c = colours(s.group);
+        tipoVendite_ = new QComboBox(this);
+        tipoVendite_->setObjectName(fieldName(ParamField::TipoVendite));
+        tipoVendite_->setEditable(true);
+        tipoVendite_->setLineEdit(new FieldEdit(tipoVendite_));
+        tipoVendite_->setInsertPolicy(QComboBox::NoInsert);
+        for (std::string_view item : kTipoVenditeItems) tipoVendite_->addItem(qstr(item));
+        // No item is selected at start: the text alone is the value.
+        tipoVendite_->setCurrentIndex(-1);
+        tipoVendite_->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
+        tipoVendite_->setEditText(initialText(ParamField::TipoVendite));
         QPalette cp = tipoVendite_->palette();
         cp.setColor(QPalette::Base, rgb(c.background));
         cp.setColor(QPalette::Text, rgb(c.text));
         tipoVendite_->setPalette(cp);
+        const Rect& r = kTipoVenditeBox;
+        tipoVendite_->setGeometry(r.left, r.top, r.width, r.height);
+        fields_[idx(ParamField::TipoVendite)] = tipoVendite_->lineEdit();
+    };
+    const auto addButton = [this] {
+        const Rect& r = kConfermaBox;
+        conferma_ = new KeyButton(this, qstr(kConfermaCaption), QRect(r.left, r.top, r.width, r.height), tahoma(8));
+        conferma_->setObjectName(QStringLiteral("conferma"));
+    };
+    const auto addMarker = [this] {
+        marker_ = new QFrame(this);
+        marker_->setObjectName(QStringLiteral("Suggerimento_IMG"));
+        marker_->setFrameStyle(QFrame::Panel | QFrame::Raised);
+        marker_->setLineWidth(1);
+        QPalette mp = marker_->palette();
+        mp.setColor(QPalette::Window, rgb(kMarkerColour));
+        marker_->setPalette(mp);
+        marker_->setAutoFillBackground(true);
+        const Rect& r = kMarkerBox;
+        marker_->setGeometry(r.left, r.top, r.width, r.height);
+        marker_->setFocusPolicy(Qt::NoFocus);
+        marker_->hide();
+    };
+    for (const ParamFieldLayout& s : kParamFields) {
+        if (!conferma_ && s.tab > kConfermaTab) addButton();
+        if (!marker_ && s.tab > kMarkerTab) addMarker();
+        if (s.field == ParamField::TipoVendite) {
+            addList(s);
+            continue;
+        }
+        const GroupColours c = colours(s.group);
+        fields_[idx(s.field)] =
+            makeEdit(this, fieldName(s.field), QRect(s.left, s.top, kParamEditWidth, kParamEditHeight),
+                     initialText(s.field), false, tahoma(8), rgb(c.background), rgb(c.text));
     }
-    tipoVendite_->setGeometry(52, 118, 87, 21);
-    fields_[idx(ParamField::TipoVendite)] = tipoVendite_->lineEdit();
-
-    addFields(kFieldsBeforeButton);
-    conferma_ = new KeyButton(this, QStringLiteral("conferma dati"), QRect(16, 190, 113, 36), tahoma(8));
-    conferma_->setObjectName(QStringLiteral("conferma"));
-    addFields(kFieldsAfterButton);
-
-    marker_ = new QFrame(this);
-    marker_->setObjectName(QStringLiteral("Suggerimento_IMG"));
-    marker_->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    marker_->setLineWidth(1);
-    QPalette mp = marker_->palette();
-    mp.setColor(QPalette::Window, rgb(0x004000));
-    marker_->setPalette(mp);
-    marker_->setAutoFillBackground(true);
-    marker_->setGeometry(446, 396, 18, 21);
-    marker_->setFocusPolicy(Qt::NoFocus);
-    marker_->hide();
-
-    addFields(kFieldsAfterMarker);
 }
 
 void TDati::prepareShowing() {

@@ -1,0 +1,160 @@
+// The engine's API for JavaScript (embind): a headless session as fornaval-sim script
+// plays it, for node, tests and outside checks. Results are JSON texts; nothing is
+// computed here that the engine does not compute itself.
+
+#include <emscripten/bind.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "analysis/policy.hpp"
+#include "core/error.hpp"
+#include "files/gamefile.hpp"
+#include "files/recorder.hpp"
+#include "files/report.hpp"
+#include "files/session.hpp"
+#include "web/state.hpp"
+
+namespace fornaval::web {
+
+namespace {
+
+class Collected final : public SessionOutput {
+public:
+    void line(std::string_view text) override { lines.emplace_back(text); }
+    std::vector<std::string> lines;
+};
+
+std::string linesJson(const std::vector<std::string>& lines) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < lines.size(); ++i) out += (i ? ", " : "") + jsonString(lines[i]);
+    return out + "]";
+}
+
+}  // namespace
+
+// A game with no window: starts as fornaval-sim script does (the parameter window up in
+// entry mode), with the recorder writing it down for saving.
+class HeadlessGame {
+public:
+    explicit HeadlessGame(double seed) { start(seed); }
+
+    // One script line. {"output": [...]} with what the windows would have shown (messages,
+    // errors, refusals, dumps), {"output": [...], "refused": REASON}, or {"error": WHY} for a
+    // line that is not of the script's forms (nothing is done).
+    std::string run(const std::string& text) {
+        ScriptLine line;
+        try {
+            line = parseLine(text);
+        } catch (const Error& e) {
+            return "{\"error\": " + jsonString(e.message()) + "}";
+        }
+        out_.lines.clear();
+        const bool done = session_->run(line);
+        std::string json = "{\"output\": " + linesJson(out_.lines);
+        if (!done) json += ", \"refused\": " + jsonString(session_->lastRefusal());
+        return json + "}";
+    }
+
+    std::string fields() const { return fieldsJson(session_->fields()); }
+    bool parametersShown() const { return session_->parametersShown(); }
+    std::string days() const { return daysJson(session_->game().log(), 0); }
+    std::string report() const { return reportJson(session_->game().log(), header_); }
+    std::string policy() const {
+        const PolicyComparison c = compareWithPolicy(session_->game().log());
+        return "{\"profitto\": " + jsonMoney(c.policy.total.profit) +
+               ", \"percentuale\": " + (c.share ? jsonNumber(*c.share) : std::string("null")) +
+               ", \"fallimento\": " + jsonString(c.failure) + "}";
+    }
+    // The findings of the game: none are computed yet.
+    std::string findings() const { return "[]"; }
+
+    // The saved game's text, or {"error": WHY} as JSON when it cannot be saved.
+    std::string save() const {
+        try {
+            return savedGameText({header_.scenarioTitle, header_.scenarioCode, utcNow()}, recorder_->lines());
+        } catch (const Error& e) {
+            return "{\"error\": " + jsonString(e.message()) + "}";
+        }
+    }
+
+    // Takes over a saved game's text: "" when done, else why not (the game so far stays).
+    std::string open(const std::string& text, const std::string& name) {
+        try {
+            const SavedGame saved = parseSavedGame(text, name);
+            Collected quiet;
+            std::unique_ptr<Session> replayed = replay(saved, name, quiet, 1'000'000);
+            std::vector<std::string> lines;
+            for (const auto& [number, line] : saved.lines)
+                if (line.kind != ScriptLine::Kind::Dump) lines.push_back(lineText(line));
+            recorder_.reset();
+            session_ = std::move(replayed);
+            recorder_ = std::make_unique<Recorder>(session_->game(), std::move(lines));
+            header_ = saved.header;
+            return "";
+        } catch (const Error& e) {
+            return e.message();
+        }
+    }
+
+    // Types a scenario's parameters (and sets its seed) into the parameter window, as
+    // fornaval-sim play does: "" when done, else why not.
+    std::string openScenario(const std::string& text, const std::string& name) {
+        try {
+            const Scenario s = parseScenario(text, name);
+            if (!session_->parametersShown()) return "the parameter window is not shown";
+            applyScenario(session_->game(), s);
+            header_ = {s.title, s.code(), ""};
+            return "";
+        } catch (const Error& e) {
+            return e.message();
+        }
+    }
+
+private:
+    void start(double seed) {
+        recorder_.reset();
+        session_ = std::make_unique<Session>(out_);
+        if (seed >= 0 && seed <= 4294967295.0) session_->game().setSeed(static_cast<std::uint32_t>(seed));
+        recorder_ = std::make_unique<Recorder>(session_->game());
+    }
+
+    Collected out_;
+    std::unique_ptr<Session> session_;
+    std::unique_ptr<Recorder> recorder_;
+    SavedGameHeader header_;
+};
+
+// fornaval-sim report --json of a saved game's text: its JSON, or {"error": WHY}.
+std::string reportOf(const std::string& text, const std::string& name) {
+    try {
+        const SavedGame saved = parseSavedGame(text, name);
+        QuietOutput quiet;
+        const std::unique_ptr<Session> s = replay(saved, name, quiet, 1'000'000);
+        return indicatorJson(indicators(s->game().log()), {name, saved.header});
+    } catch (const Error& e) {
+        return "{\"error\": " + jsonString(e.message()) + "}";
+    }
+}
+
+}  // namespace fornaval::web
+
+EMSCRIPTEN_BINDINGS(fornaval) {
+    using namespace emscripten;
+    using fornaval::web::HeadlessGame;
+    class_<HeadlessGame>("HeadlessGame")
+        .constructor<double>()
+        .function("run", &HeadlessGame::run)
+        .function("fields", &HeadlessGame::fields)
+        .function("parametersShown", &HeadlessGame::parametersShown)
+        .function("days", &HeadlessGame::days)
+        .function("report", &HeadlessGame::report)
+        .function("policy", &HeadlessGame::policy)
+        .function("findings", &HeadlessGame::findings)
+        .function("save", &HeadlessGame::save)
+        .function("open", &HeadlessGame::open)
+        .function("openScenario", &HeadlessGame::openScenario);
+    function("reportOf", &fornaval::web::reportOf);
+    function("layout", &fornaval::web::layoutJson);
+}
