@@ -84,9 +84,15 @@ public:
         return Subscription(list_, id);
     }
 
+    // Inline while nobody listens: the day step announces every day.
     void operator()(Args... args) const {
+        if (!list_->entries.empty()) [[unlikely]]
+            tell(args...);
+    }
+
+private:
+    [[gnu::noinline]] void tell(Args... args) const {
         List& l = *list_;
-        if (l.entries.empty()) return;
         // Entries live on their own, so one can join while another is heard; those that
         // leave are only marked, and swept once nobody is being told.
         ++l.telling;
@@ -102,7 +108,6 @@ public:
         }
     }
 
-private:
     struct Entry {
         std::uint64_t id;
         Listener listener;

@@ -94,7 +94,7 @@ Quantity FastFields::Slot::learnQuantity() const {
 Money FastFields::Slot::learnMoney(char mark) const {
     // An integer text reads as that many units exactly, with any ordinary mark.
     if (source_ == Source::Quantity && plainMark(mark)) {
-        money_ = Money::units(value_);
+        money_ = Money::fromCount(value_ * Money::kCountsPerUnit);  // a quantity: no overflow
     } else {
         money_ = toMoney(text(), mark);
     }
