@@ -117,7 +117,7 @@ constexpr LabelLayout kLabels[] = {
     {"mantenimento", 393, 287, 8, Regular, kNavy},
     {"Q In Viaggio", 616, 17, 8, Regular, 0},
     {"Giorni", 680, 17, 8, Regular, 0},
-    {"Viaggio", 839, 7, 8, Regular, 0},
+    {"Viaggio", 835, 7, 8, Regular, 0},  // clear of viaggio_N
     {"giorni", 912, 7, 8, Regular, 0},
     {"1.", 846, 79, 16, Regular, 0},
     {"2.", 846, 110, 16, Regular, 0},
@@ -134,8 +134,8 @@ constexpr LabelLayout kLabels[] = {
     {"ordine", 852, 264, 8, Regular, 0},
     {"mantenim.", 906, 264, 8, Regular, 0},
     {"Costi ", 863, 249, 8, Bold | Italic, 0},
-    {"Ordine medio Magazzino", 10, 293, 8, Regular, 0},
-    {"Ordine medio Negozio", 10, 312, 8, Regular, 0},
+    {"Ordine medio Magazzino", 7, 293, 8, Regular, 0},  // a gap before Qm_M
+    {"Ordine medio Negozio", 7, 312, 8, Regular, 0},
     {"Giorno", 10, 420, 16, Regular, 0},
     {"Profitto", 153, 420, 16, Regular, 0},
     {"\u20AC", 403, 420, 16, Regular, 0},

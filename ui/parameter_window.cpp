@@ -106,7 +106,7 @@ constexpr CaptionLayout kCaptions[] = {
     {"\u20AC/pezzo", 423, 51, Group::Shops},
     {"scorte", 336, 70, Group::Shops},
     {"\u20AC/anno", 423, 70, Group::Shops},
-    {"Viaggio", 337, 99, Group::Shops},
+    {"Viaggio", 334, 99, Group::Shops},  // clear of viaggio_N
     {"giorni", 423, 99, Group::Shops},
     {"Gi\u00E0 in Negozio", 358, 124, Group::Shops},
     {"Negozio 1", 311, 146, Group::Shops},
@@ -140,7 +140,7 @@ constexpr LineLayout kLines[] = {
 };
 
 constexpr const char* kWrappedLine =
-    "Il costo di acquisto non si paga quando si fa l'ordine o arriva la marce, ma quando la si \u00E8 venduta";
+    "Il costo di acquisto non si paga quando si fa l'ordine o arriva la merce, ma quando la si \u00E8 venduta";
 
 QString fieldName(ParamField f) { return qstr(info(f).name); }
 QString initialText(ParamField f) { return qstr(info(f).initial); }
