@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     startup.done();
     QGuiApplication::setDesktopFileName(QStringLiteral("fornaval"));
+    fornaval::ui::speakItalian(app);
 
     fornaval::ui::Program program;
     fornaval::GameContext& game = program.game();

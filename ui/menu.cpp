@@ -42,7 +42,7 @@ BoardMenu buildBoardMenu(QMenuBar& bar) {
     m.storico = entry(visualizza, "storico", "&Storico e grafici", QKeySequence(Qt::Key_F2));
     m.pagella = entry(visualizza, "pagella", "&Pagella", QKeySequence(Qt::Key_F3));
 
-    QMenu* aiuto = menuOf(bar, "menuAiuto", "A&iuto");
+    QMenu* aiuto = menuOf(bar, "menuAiuto", "&Aiuto");
     m.guida = entry(aiuto, "guida", "&Guida", QKeySequence(Qt::Key_F1));
     m.comeSuggerimento = entry(aiuto, "comeSuggerimento", "Come funziona il &suggerimento");
     aiuto->addSeparator();

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QTimer>
+#include <QTreeView>
 
 #include "core/version.hpp"
 #include "files/gamefile.hpp"
@@ -30,6 +32,7 @@
 #include "ui/parameter_window.hpp"
 #include "ui/program.hpp"
 #include "ui/report_window.hpp"
+#include "ui/startup.hpp"
 #include "ui/widgets.hpp"
 
 using namespace fornaval;
@@ -239,6 +242,7 @@ private slots:
     void openedWithTheParameterWindowUp();
     void aGameThatCannotBeSaved();
     void scenarioRecordsAScriptThatReplays();
+    void qtSpeaksItalian();
     void exports();
     void closingTheBoardDuringARun_data();
     void closingTheBoardDuringARun();
@@ -341,7 +345,7 @@ void MenuTest::menuEntries() {
     QFETCH(QString, text);
     QFETCH(QKeySequence, keys);
     Program p;
-    const QStringList titles = {QStringLiteral("&Partita"), QStringLiteral("&Visualizza"), QStringLiteral("A&iuto")};
+    const QStringList titles = {QStringLiteral("&Partita"), QStringLiteral("&Visualizza"), QStringLiteral("&Aiuto")};
     QStringList seen;
     for (QAction* a : p.board().menuBar()->actions()) seen << a->text();
     QCOMPARE(seen, titles);
@@ -826,6 +830,24 @@ void MenuTest::scenarioRecordsAScriptThatReplays() {
     fresh.then("the parameter window", ModalDriver::isParameters, [](QWidget* w) { w->close(); });
     QVERIFY2(fresh.run([&] { other.newGame(); }), fresh.report());
     QVERIFY(other.gameInfo().scenarioTitle.empty() && other.gameInfo().scenarioCode.empty());
+}
+
+// Qt's own dialogs and boxes speak Italian, as the program does: the buttons of a box, the
+// captions and column headers of a file dialog.
+void MenuTest::qtSpeaksItalian() {
+    QVERIFY2(speakItalian(*qApp), "Qt's translations are not installed (Debian: qt6-translations-l10n)");
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel | QMessageBox::Save);
+    QCOMPARE(box.button(QMessageBox::Cancel)->text(), QStringLiteral("Annulla"));
+    QCOMPARE(box.button(QMessageBox::Save)->text(), QStringLiteral("Salva"));
+    QFileDialog dialog(nullptr, QStringLiteral("Apri partita"), dir_.path());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    auto* list = dialog.findChild<QTreeView*>();
+    QVERIFY(list);
+    QCOMPARE(list->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Nome"));
+    QStringList labels;
+    for (QLabel* label : dialog.findChildren<QLabel*>()) labels << label->text();
+    QVERIFY2(labels.contains(QStringLiteral("Cerca in:")), qPrintable(labels.join(QStringLiteral(" | "))));
 }
 
 // The day log as CSV for a spreadsheet, and the report through its window.
