@@ -250,6 +250,15 @@ QString suggestionHtml(const Fields& fields, char mark) {
     return html;
 }
 
+QString scenarioHtml(const std::string& title, const std::string& code, const std::string& description) {
+    if (title.empty() && code.empty()) return {};
+    QString html =
+        QStringLiteral("<h2>Lo scenario: %1</h2>").arg(title.empty() ? QStringLiteral("senza titolo") : esc(title));
+    if (!description.empty()) html += QStringLiteral("<p style=\"white-space:pre-wrap\">%1</p>").arg(esc(description));
+    if (!code.empty()) html += QStringLiteral("<p>Codice dello scenario: <b>%1</b></p>").arg(esc(code));
+    return html + QStringLiteral("<hr>");
+}
+
 QString guideHtml() {
     return QStringLiteral(
         "<h2>Fornaval: guida</h2>"

@@ -1,5 +1,5 @@
-// Fornaval: the windowed program. It reads no command line or setting; files only when
-// the user opens them from the menu.
+// Fornaval: the windowed program. It reads no command line; its settings are where the
+// user left the windows; files only when the user opens them from the menu.
 
 #include <QApplication>
 #include <QEvent>

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <QString>
 
@@ -86,6 +87,9 @@ public:
     // An automatic run is going on (its turns let the menu through between two days).
     bool running() const;
 
+    // The saved game the board holds, as it was last saved or opened; empty for none.
+    const QString& gamePath() const { return path_; }
+
     void showHistory();
     void showReport();
     void showGuide();
@@ -104,7 +108,11 @@ private:
     QString choose(FileRole role);
     ReportWindow& reportWindow();
     void updateMenu();
+    void updateTitle();
     void refreshSuggestion();
+    void refreshGuide();
+    void showScenario(const std::string& title, const std::string& description);
+    void forgetScenarioIfChanged();
 
     std::unique_ptr<TMenuGEN> board_;
     TDati* dati_;  // owned by the board
@@ -116,6 +124,9 @@ private:
     std::unique_ptr<Tap> tap_;
     GameInfo info_;
     bool dirty_ = false;
+    std::optional<ParameterTexts> viewed_;  // the parameters as "Vedi Dati" showed them
+    QString path_;
+    QString boardTitle_;
     QString lastFolder_;
     // Owned by the board, made when first opened; closing them only hides them.
     HistoryWindow* history_ = nullptr;
@@ -123,6 +134,7 @@ private:
     HelpWindow* guide_ = nullptr;
     HelpWindow* suggestion_ = nullptr;
     QMessageBox* about_ = nullptr;
+    bool reportPlaced_ = false;
 };
 
 }  // namespace fornaval::ui

@@ -5,13 +5,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QFile>
+#include <QFileDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -32,6 +34,7 @@
 #include "ui/parameter_window.hpp"
 #include "ui/program.hpp"
 #include "ui/report_window.hpp"
+#include "ui/settings.hpp"
 #include "ui/startup.hpp"
 #include "ui/widgets.hpp"
 
@@ -242,7 +245,9 @@ private slots:
     void openedWithTheParameterWindowUp();
     void aGameThatCannotBeSaved();
     void scenarioRecordsAScriptThatReplays();
+    void titleNamesTheGame();
     void qtSpeaksItalian();
+    void windowsKeepTheirPlaces();
     void exports();
     void closingTheBoardDuringARun_data();
     void closingTheBoardDuringARun();
@@ -639,6 +644,9 @@ void MenuTest::unsavedGameIsAskedAbout() {
             return;  // the test times out waiting and says so
         click(box->button(answerButton(answer)));
     });
+    if (goesOn && trigger == QStringLiteral("open scenario"))
+        driver.then("the scenario", ModalDriver::isMessageBox,
+                    [](QWidget* w) { click(qobject_cast<QMessageBox*>(w)->button(QMessageBox::Ok)); });
     if (goesOn && asksForParameters)
         driver.then("the parameter window for the new game", ModalDriver::isParameters, [&](QWidget* w) {
             typedScenario = static_cast<TDati*>(w)->field(ParamField::venditemax)->text();
@@ -774,8 +782,9 @@ void MenuTest::aGameThatCannotBeSaved() {
 void MenuTest::scenarioRecordsAScriptThatReplays() {
     const QString path = dir_.filePath(QStringLiteral("classe.fvs"));
     const std::string text =
-        "# Fornaval scenario\n# formato: 1\n# titolo: Domanda alta\nseed 42\ntype Dati.venditemax 8\n"
-        "type Dati.R_pezzo 120\n";
+        "# Fornaval scenario\n# formato: 1\n# titolo: Domanda alta\n"
+        "# descrizione: Ogni negozio vende fino a 8 pezzi al giorno.\n# descrizione: <b>Attenzione</b> ai costi.\n"
+        "seed 42\ntype Dati.venditemax 8\ntype Dati.R_pezzo 120\n";
     writeText(path, text);
     const std::string code = parseScenario(text, "x").code();
     Program p;
@@ -786,7 +795,16 @@ void MenuTest::scenarioRecordsAScriptThatReplays() {
     p.chooseFile = [&](FileRole role) { return role == FileRole::OpenScenario ? path : QString(); };
     QString venditemax, price;
     bool entryMode = false;
+    BoxSeen told;
+    QString toldMore;
     ModalDriver driver;
+    // The scenario's title and description come first, as the file gives them.
+    driver.then("the scenario", ModalDriver::isMessageBox, [&](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        told = capture(box);
+        toldMore = box->informativeText();
+        click(box->button(QMessageBox::Ok));
+    });
     driver.then("the parameter window with the scenario", ModalDriver::isParameters, [&](QWidget* w) {
         auto* dati = static_cast<TDati*>(w);
         venditemax = dati->field(ParamField::venditemax)->text();
@@ -795,9 +813,20 @@ void MenuTest::scenarioRecordsAScriptThatReplays() {
         click(dati->conferma());
     });
     QVERIFY2(driver.run([&] { p.board().menu().apriScenario->trigger(); }), driver.report());
+    QCOMPARE(told.text, QStringLiteral("Scenario: Domanda alta"));
+    QCOMPARE(toldMore, QStringLiteral("Ogni negozio vende fino a 8 pezzi al giorno.\n<b>Attenzione</b> ai costi."));
+    QCOMPARE(told.textFormat, int(Qt::PlainText));
     QCOMPARE(venditemax, QStringLiteral("8"));
     QCOMPARE(price, QStringLiteral("120"));
     QVERIFY(entryMode);
+    // The guide opens with it, markup and all shown as text.
+    p.showGuide();
+    const QString guide = p.guide()->browser()->toPlainText();
+    QVERIFY2(guide.startsWith(QStringLiteral("Lo scenario: Domanda alta\nOgni negozio vende fino a 8 pezzi al giorno.\n"
+                                             "<b>Attenzione</b> ai costi.\nCodice dello scenario: ") +
+                              q(code)),
+             qPrintable(guide.left(200)));
+    p.guide()->close();
     QCOMPARE(p.game().seed(), 42u);
     QCOMPARE(q(p.gameInfo().scenarioTitle), QStringLiteral("Domanda alta"));
     QCOMPARE(q(p.gameInfo().scenarioCode), q(code));
@@ -822,14 +851,88 @@ void MenuTest::scenarioRecordsAScriptThatReplays() {
     const SavedGame again = parseSavedGame(readText(saved), "again");
     QCOMPARE(q(again.header.scenarioTitle), QStringLiteral("Domanda alta"));
     QCOMPARE(q(again.header.scenarioCode), q(code));
-    // Opened, it keeps them; "Nuova" plays no scenario.
+    // "Nuova" keeps following the scenario for as long as its parameters stand: here and
+    // in a game opened from the file, where those of its first day stand for them.
+    const auto newGame = [](Program& game, const QString& price) {
+        ModalDriver fresh;
+        fresh.then("the parameter window", ModalDriver::isParameters, [&](QWidget* w) {
+            if (!price.isEmpty()) typeInto(static_cast<TDati*>(w)->field(ParamField::R_pezzo), price);
+            click(static_cast<TDati*>(w)->conferma());
+        });
+        ModalDriver discard;
+        return fresh.run([&] {
+            game.newGame();
+            // The question about the unsaved game, if any.
+            for (QWidget* box : QApplication::topLevelWidgets())
+                if (auto* m = qobject_cast<QMessageBox*>(box); m && m->isVisible()) m->reject();
+        });
+    };
     Program other;
     QVERIFY(other.openGame(saved));
     QCOMPARE(q(other.gameInfo().scenarioCode), q(code));
+    for (Program* game : {&p, &other}) {
+        QVERIFY(game->saveGame(saved));
+        QVERIFY(newGame(*game, QString()));
+        QCOMPARE(q(game->gameInfo().scenarioTitle), QStringLiteral("Domanda alta"));
+        QCOMPARE(q(game->gameInfo().scenarioCode), q(code));
+        QVERIFY(newGame(*game, QStringLiteral("130")));
+        QVERIFY(game->gameInfo().scenarioTitle.empty() && game->gameInfo().scenarioCode.empty());
+    }
+}
+
+// The title names the game's file, once saved or opened, and marks a game with play not
+// saved; looking at the parameters is no play, changing one is.
+void MenuTest::titleNamesTheGame() {
+    Program p;
+    QByteArray why;
+    QVERIFY2(startAndPlay(p, 0, &why), why);
+    const QString board = QStringLiteral("Simulazione Fornaval - realizzato da ing. Orvelli");
+    QCOMPARE(p.board().windowTitle(), board + QStringLiteral("[*]"));
+    QVERIFY(!p.board().isWindowModified());
+    click(p.board().calcolo());
+    QVERIFY(p.board().isWindowModified());
+
+    // A "[*]" of the file's own name is shown as it is, not taken for the mark.
+    const QString path = dir_.filePath(QStringLiteral("prova[*].fvl"));
+    QVERIFY(p.saveGame(path));
+    QCOMPARE(p.board().windowTitle(), QStringLiteral("prova[*][*].fvl[*] - ") + board);
+    QCOMPARE(p.gamePath(), path);
+    QVERIFY(!p.board().isWindowModified());
+
+    const auto view = [&](const QString& price) {
+        ModalDriver driver;
+        driver.then("the parameter window for viewing", ModalDriver::isParameters, [&](QWidget* w) {
+            if (!price.isEmpty()) typeInto(static_cast<TDati*>(w)->field(ParamField::R_pezzo), price);
+            w->close();
+        });
+        return driver.run([&] { click(p.board().VediDati()); });
+    };
+    QVERIFY(view(QString()));
+    QVERIFY(!p.unsaved());
+    QVERIFY(!p.board().isWindowModified());
+    QVERIFY(view(QStringLiteral("101")));
+    QVERIFY(p.unsaved());
+    QVERIFY(p.board().isWindowModified());
+    QVERIFY(p.saveGame(path));
+    QVERIFY(!p.board().isWindowModified());
+    QTest::keyClick(p.board().calcolo(), 'S');
+    QVERIFY(p.board().isWindowModified());
+
+    // A new game belongs to no file.
     ModalDriver fresh;
-    fresh.then("the parameter window", ModalDriver::isParameters, [](QWidget* w) { w->close(); });
-    QVERIFY2(fresh.run([&] { other.newGame(); }), fresh.report());
-    QVERIFY(other.gameInfo().scenarioTitle.empty() && other.gameInfo().scenarioCode.empty());
+    fresh
+        .then("the question about the unsaved game", ModalDriver::isMessageBox,
+              [](QWidget* w) { click(qobject_cast<QMessageBox*>(w)->button(QMessageBox::Discard)); })
+        .then("the parameter window", ModalDriver::isParameters,
+              [](QWidget* w) { click(static_cast<TDati*>(w)->conferma()); });
+    click(p.board().calcolo());
+    QVERIFY2(fresh.run([&] { p.board().menu().nuova->trigger(); }), fresh.report());
+    QCOMPARE(p.board().windowTitle(), board + QStringLiteral("[*]"));
+    QVERIFY(p.gamePath().isEmpty());
+    QVERIFY(!p.board().isWindowModified());
+    // An opened game is named after its file.
+    QVERIFY(p.openGame(path));
+    QCOMPARE(p.board().windowTitle(), QStringLiteral("prova[*][*].fvl[*] - ") + board);
 }
 
 // Qt's own dialogs and boxes speak Italian, as the program does: the buttons of a box, the
@@ -848,6 +951,58 @@ void MenuTest::qtSpeaksItalian() {
     QStringList labels;
     for (QLabel* label : dialog.findChildren<QLabel*>()) labels << label->text();
     QVERIFY2(labels.contains(QStringLiteral("Cerca in:")), qPrintable(labels.join(QStringLiteral(" | "))));
+}
+
+// Where the user leaves the board and the windows of the menu, there they come back the next
+// time the program starts; a place no screen shows any more is not taken.
+void MenuTest::windowsKeepTheirPlaces() {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect history(screen.left() + 30, screen.top() + 20, 420, 660);
+    QPoint board;
+    {
+        Program p;
+        QByteArray why;
+        QVERIFY2(startProgram(
+                     p, [](TDati& d) { click(d.conferma()); }, &why),
+                 why);
+        p.board().move(p.board().pos() + QPoint(7, 5));
+        board = p.board().pos();
+        p.showHistory();
+        QVERIFY(QTest::qWaitForWindowExposed(p.history()));
+        p.history()->setGeometry(history);
+        p.history()->close();
+    }
+    Program again;
+    QByteArray why;
+    QVERIFY2(startProgram(
+                 again, [](TDati& d) { click(d.conferma()); }, &why),
+             why);
+    // The board is wider than the test's screen: Qt brings the window a few pixels back
+    // towards the screen as it restores it.
+    QVERIFY2(std::abs(again.board().x() - board.x()) <= 8 && again.board().y() == board.y(),
+             qPrintable(QStringLiteral("%1,%2 for %3,%4")
+                            .arg(again.board().x())
+                            .arg(again.board().y())
+                            .arg(board.x())
+                            .arg(board.y())));
+    QVERIFY(again.board().pos() != QPoint(board.x() - 7, board.y() - 5));
+    again.showHistory();
+    QVERIFY(QTest::qWaitForWindowExposed(again.history()));
+    QCOMPARE(again.history()->geometry(), history);
+
+    // Kept off every screen (a screen that has gone since): placed afresh, on the screen.
+    {
+        QWidget far;
+        far.setObjectName(QStringLiteral("guida"));
+        far.setGeometry(QRect(screen.right() + 4000, screen.top(), 300, 300));
+        rememberPlace(far);
+        far.show();
+        far.hide();
+    }
+    again.showGuide();
+    QVERIFY(QTest::qWaitForWindowExposed(again.guide()));
+    QVERIFY2(screen.intersects(again.guide()->geometry()),
+             qPrintable(QStringLiteral("%1,%2").arg(again.guide()->x()).arg(again.guide()->y())));
 }
 
 // The day log as CSV for a spreadsheet, and the report through its window.

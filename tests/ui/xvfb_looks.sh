@@ -17,21 +17,6 @@ for tool in xwininfo import; do
 done
 start_display
 
-# The frame of a window as "left top width height": the client area as X reports it, grown
-# by the extents the window manager has published. Empty until the window is framed.
-frame_of() {  # window id
-    local info extents left top width height l r t b
-    info=$(xwininfo -id "$1" 2>/dev/null) || return 1
-    left=$(sed -n 's/.*Absolute upper-left X: *\(-\?[0-9]*\).*/\1/p' <<<"$info")
-    top=$(sed -n 's/.*Absolute upper-left Y: *\(-\?[0-9]*\).*/\1/p' <<<"$info")
-    width=$(sed -n 's/.*Width: *\([0-9]*\).*/\1/p' <<<"$info")
-    height=$(sed -n 's/.*Height: *\([0-9]*\).*/\1/p' <<<"$info")
-    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ',')
-    [ -n "$extents" ] || return 1
-    read -r l r t b <<<"$extents"
-    echo "$((left - l)) $((top - t)) $((width + l + r)) $((height + t + b))"
-}
-
 # Passes when the frame's centre is within 2 pixels of the work area's, both ways. The
 # window manager may still be placing the window: the check is repeated for a while.
 check_centred() {  # label window-id
