@@ -1,5 +1,6 @@
 // Fornaval: the windowed program. It reads no command line; its settings are where the
-// user left the windows; files only when the user opens them from the menu.
+// user left the windows and the pace of the automatic run; files only when the user opens
+// them from the menu.
 
 #include <QApplication>
 #include <QEvent>

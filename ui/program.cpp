@@ -70,7 +70,10 @@ public:
         if (runs_.empty()) return;
         const bool run = runs_.back();
         runs_.pop_back();
-        if (run) p_.updateMenu();
+        if (run) {
+            p_.updateMenu();
+            if (!running()) p_.runsEnded();
+        }
         p_.updateTitle();
     }
     void turnStarted() override {
@@ -190,6 +193,7 @@ Program::Program(const QString& title) {
     onMenu(menu_.esci, [this] { board_->close(); });
     onMenu(menu_.storico, [this] { showHistory(); });
     onMenu(menu_.pagella, [this] { showReport(); });
+    setupPace();
     onMenu(menu_.guida, [this] { showGuide(); });
     onMenu(menu_.comeSuggerimento, [this] { showSuggestion(); });
     onMenu(menu_.informazioni, [this] { showAbout(); });
@@ -235,6 +239,11 @@ void Program::updateMenu() {
     // A game opened between two days of a run would be played on by the rest of the run,
     // and none of those days written down.
     board_->menu().apriPartita->setEnabled(!up && !running());
+    // Pausing is for a run going on.
+    const RunPace& pace = services_->pace();
+    board_->menu().pausa->setEnabled(!up && running());
+    board_->menu().pausa->setText(pace.paused() ? QStringLiteral("&Riprendi") : QStringLiteral("P&ausa"));
+    board_->menu().unGiorno->setEnabled(!up && running() && pace.paused());
 }
 
 void Program::updateTitle() {
@@ -245,6 +254,33 @@ void Program::updateTitle() {
                                           : name + QStringLiteral("[*] - ") + boardTitle_);
     board_->setWindowModified(unsaved());
 }
+
+void Program::setupPace() {
+    const BoardMenu& m = board_->menu();
+    RunPace& pace = services_->pace();
+    pace.setDaysPerSecond(openSettings()->value(QStringLiteral("ritmo"), 0).toInt());
+    for (QAction* choice : m.ritmi) {
+        choice->setChecked(choice->data().toInt() == pace.daysPerSecond());
+        QObject::connect(choice, &QAction::triggered, board_.get(),
+                         [this, choice] { paceChosen(choice->data().toInt()); });
+    }
+    QObject::connect(m.pausa, &QAction::triggered, board_.get(), [this] {
+        RunPace& p = services_->pace();
+        p.setPaused(!p.paused() && running());
+    });
+    QObject::connect(m.unGiorno, &QAction::triggered, board_.get(), [this] { services_->pace().step(); });
+    pace.changed = [this] { updateMenu(); };
+}
+
+void Program::paceChosen(int daysPerSecond) {
+    RunPace& pace = services_->pace();
+    pace.setDaysPerSecond(daysPerSecond);
+    openSettings()->setValue(QStringLiteral("ritmo"), pace.daysPerSecond());
+    for (QAction* choice : board_->menu().ritmi) choice->setChecked(choice->data().toInt() == pace.daysPerSecond());
+    if (history_) history_->setRedrawInterval(redrawInterval(pace.daysPerSecond()));
+}
+
+void Program::runsEnded() { services_->pace().runsEnded(); }
 
 bool Program::unsaved() const { return dirty_ && !game_->log().empty(); }
 
@@ -418,10 +454,17 @@ const Beside kReportBeside{QSize(820, 800), 600, true};
 
 }  // namespace
 
+int redrawInterval(int daysPerSecond) {
+    // A day at a time when the pace leaves the time for it, never more often than 25 times a second.
+    if (daysPerSecond <= 0) return HistoryWindow::kRedrawInterval;
+    return std::clamp(1000 / daysPerSecond, 40, HistoryWindow::kRedrawInterval);
+}
+
 void Program::showHistory() {
     if (!history_) {
         history_ = new HistoryWindow(*game_, board_.get());
         history_->setObjectName(QStringLiteral("storico"));
+        history_->setRedrawInterval(redrawInterval(services_->pace().daysPerSecond()));
         placeFirstTime(*history_, *board_, kHistoryBeside);
     }
     present(history_);

@@ -111,6 +111,9 @@ private:
     void updateTitle();
     void refreshSuggestion();
     void refreshGuide();
+    void setupPace();
+    void paceChosen(int daysPerSecond);
+    void runsEnded();
     void showScenario(const std::string& title, const std::string& description);
     void forgetScenarioIfChanged();
 
@@ -136,5 +139,8 @@ private:
     QMessageBox* about_ = nullptr;
     bool reportPlaced_ = false;
 };
+
+// How often the history may redraw while the automatic run goes at a pace, in milliseconds.
+int redrawInterval(int daysPerSecond);
 
 }  // namespace fornaval::ui

@@ -143,7 +143,8 @@ void QtServices::closeParameters() { dati_.hide(); }
 bool QtServices::processEvents() {
     if (ending()) return false;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    return !ending();
+    if (ending()) return false;
+    return pace_.wait([this] { return ending(); });
 }
 
 }  // namespace fornaval::ui

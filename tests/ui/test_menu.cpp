@@ -339,6 +339,11 @@ void MenuTest::menuEntries_data() {
     row("menuPartita", "esci", "&Esci", QKeySequence(Qt::CTRL | Qt::Key_Q));
     row("menuVisualizza", "storico", "&Storico e grafici", QKeySequence(Qt::Key_F2));
     row("menuVisualizza", "pagella", "&Pagella", QKeySequence(Qt::Key_F3));
+    row("menuRitmo", "ritmo0", "&Massimo");
+    row("menuRitmo", "ritmo50", "50 giorni al secondo");
+    row("menuRitmo", "ritmo1", "1 giorno al secondo");
+    row("menuVisualizza", "pausa", "P&ausa", QKeySequence(Qt::Key_F5));
+    row("menuVisualizza", "unGiorno", "&Un giorno alla volta", QKeySequence(Qt::Key_F6));
     row("menuAiuto", "guida", "&Guida", QKeySequence(Qt::Key_F1));
     row("menuAiuto", "comeSuggerimento", "Come funziona il &suggerimento");
     row("menuAiuto", "informazioni", "&Informazioni su Fornaval");
@@ -453,7 +458,10 @@ void MenuTest::menuBlockedWhileParametersAreShown() {
              why);
     QVERIFY(atStart);
     QVERIFY(bar->isEnabled());
-    for (QAction* a : bar->findChildren<QAction*>()) QVERIFY2(a->isEnabled(), qPrintable(a->text()));
+    // All but pausing, which waits for an automatic run.
+    const BoardMenu& m = p.board().menu();
+    for (QAction* a : bar->findChildren<QAction*>())
+        QVERIFY2(a->isEnabled() == (a != m.pausa && a != m.unGiorno), qPrintable(a->text()));
     ModalDriver driver;
     driver.then("the parameter window for viewing", ModalDriver::isParameters, [&](QWidget* w) {
         viewing = blocked();
