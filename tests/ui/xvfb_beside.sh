@@ -54,20 +54,27 @@ for size in 1366x768 1600x1000; do
     board=$(find_window "$board_title")
     storico=$(find_window "Storico e grafici")
     [ -n "$board" ] && [ -n "$storico" ] || fail "$size: the board or the history is missing"
-    sleep 0.5
     area=$(xprop -root _NET_WORKAREA | sed -n 's/.*= *//p' | tr -d ',' | cut -d' ' -f1-4)
-    board_frame=$(framed "$board") || fail "$size: the board was never framed"
-    storico_frame=$(framed "$storico") || fail "$size: the history was never framed"
+    # The window manager may still be moving the board and framing the history: the
+    # checks are repeated for a while before they fail.
+    for try in $(seq 30); do
+        board_frame=$(framed "$board") || fail "$size: the board was never framed"
+        storico_frame=$(framed "$storico") || fail "$size: the history was never framed"
+        read -r bl _ br _ <<<"$(edges "$board_frame")"
+        read -r sl _ sr _ <<<"$(edges "$storico_frame")"
+        read -r al _ ar _ <<<"$(edges "$area")"
+        problem=
+        inside "$board_frame" "$area" || problem="the board is not whole on the screen"
+        inside "$storico_frame" "$area" || problem="the history is not whole on the screen"
+        overlap "$board_frame" "$storico_frame" && problem="the history covers the board"
+        # The room there is: from the board's right edge to the screen's.
+        [ $((ar - br)) -le $((sr - sl + 2)) ] || problem="the history leaves room unused beside the board"
+        [ -z "$problem" ] && break
+        sleep 0.2
+    done
     echo "$size: work area $area, board $board_frame, history $storico_frame"
     import -window root "$out/beside-$size.png" || fail "cannot take a screenshot"
-    inside "$board_frame" "$area" || fail "$size: the board is not whole on the screen"
-    inside "$storico_frame" "$area" || fail "$size: the history is not whole on the screen"
-    overlap "$board_frame" "$storico_frame" && fail "$size: the history covers the board"
-    # The room there is: from the board's right edge to the screen's.
-    read -r bl _ br _ <<<"$(edges "$board_frame")"
-    read -r sl _ sr _ <<<"$(edges "$storico_frame")"
-    read -r al _ ar _ <<<"$(edges "$area")"
-    [ $((ar - br)) -le $((sr - sl + 2)) ] || fail "$size: the history leaves room unused beside the board"
+    [ -z "$problem" ] || fail "$size: $problem"
 
     touch "$out/next"
     for _ in $(seq 100); do
@@ -76,12 +83,17 @@ for size in 1366x768 1600x1000; do
     done
     guide=$(find_window "Guida di Fornaval")
     [ -n "$guide" ] || fail "$size: the guide did not open"
-    guide_frame=$(framed "$guide") || fail "$size: the guide was never framed"
-    sleep 0.3
+    for try in $(seq 30); do
+        guide_frame=$(framed "$guide") || fail "$size: the guide was never framed"
+        problem=
+        inside "$guide_frame" "$area" || problem="the guide is not whole on the screen"
+        overlap "$board_frame" "$guide_frame" && problem="the guide covers the board"
+        [ -z "$problem" ] && break
+        sleep 0.2
+    done
     echo "$size: guide $guide_frame"
     import -window root "$out/guide-$size.png" || fail "cannot take a screenshot"
-    inside "$guide_frame" "$area" || fail "$size: the guide is not whole on the screen"
-    overlap "$board_frame" "$guide_frame" && fail "$size: the guide covers the board"
+    [ -z "$problem" ] || fail "$size: $problem"
 
     touch "$out/done"
     wait_exit 15 || fail "$size: ui_screens did not end"
