@@ -643,8 +643,10 @@ void MenuTest::unsavedGameIsAskedAbout() {
         trigger.startsWith(QStringLiteral("Nuova")) || trigger == QStringLiteral("open scenario");
     QString typedScenario;
     ModalDriver driver;
+    QPoint offCentre;
     driver.then("the question about the unsaved game", ModalDriver::isMessageBox, [&](QWidget* w) {
         auto* box = qobject_cast<QMessageBox*>(w);
+        offCentre = capture(box).offCentre;
         QStringList buttons;
         for (QAbstractButton* b : box->buttons()) buttons << b->text();
         buttons.sort();
@@ -669,6 +671,9 @@ void MenuTest::unsavedGameIsAskedAbout() {
     }),
              driver.report());
 
+    // Centred with its frame on the screen, as every box of the program.
+    QVERIFY2(offCentre.manhattanLength() <= 2,
+             qPrintable(QStringLiteral("%1,%2").arg(offCentre.x()).arg(offCentre.y())));
     QCOMPARE(QFile::exists(saved), answer == QStringLiteral("save") && savePicked);
     if (QFile::exists(saved)) {
         // What was saved is the game that was asked about.
@@ -822,6 +827,7 @@ void MenuTest::scenarioRecordsAScriptThatReplays() {
     });
     QVERIFY2(driver.run([&] { p.board().menu().apriScenario->trigger(); }), driver.report());
     QCOMPARE(told.text, QStringLiteral("Scenario: Domanda alta"));
+    QVERIFY2(told.offCentre.manhattanLength() <= 2, "the scenario's box is not centred on the screen");
     QCOMPARE(toldMore, QStringLiteral("Ogni negozio vende fino a 8 pezzi al giorno.\n<b>Attenzione</b> ai costi."));
     QCOMPARE(told.textFormat, int(Qt::PlainText));
     QCOMPARE(venditemax, QStringLiteral("8"));
