@@ -369,7 +369,7 @@ void placeBeside(QWidget& window, QWidget& owner, const Beside& how) {
         if (side == Side::Right) x = board.right() + 1;
         if (side == Side::Left) x = board.left() - outer.width();
         if (side == Side::Over && outer.width() < board.width()) {
-            // Centred over the board when it is no room beside it.
+            // Centred over the board when there is no room beside it.
             x = std::clamp(board.center().x() - outer.width() / 2, area.left(), area.right() + 1 - outer.width());
         }
         const int y = side == Side::Over ? board.center().y() - outer.height() / 2 : board.top();
