@@ -156,7 +156,7 @@ inline constexpr LabelLayout kBoardLabels[] = {
     {"mantenimento", 393, 287, 8, Regular, kNavy},
     {"Q In Viaggio", 616, 17, 8, Regular, kSystemColour},
     {"Giorni", 680, 17, 8, Regular, kSystemColour},
-    {"Viaggio", 839, 7, 8, Regular, kSystemColour},
+    {"Viaggio", 835, 7, 8, Regular, kSystemColour},  // clear of viaggio_N
     {"giorni", 912, 7, 8, Regular, kSystemColour},
     {"1.", 846, 79, 16, Regular, kSystemColour},
     {"2.", 846, 110, 16, Regular, kSystemColour},
@@ -173,8 +173,8 @@ inline constexpr LabelLayout kBoardLabels[] = {
     {"ordine", 852, 264, 8, Regular, kSystemColour},
     {"mantenim.", 906, 264, 8, Regular, kSystemColour},
     {"Costi ", 863, 249, 8, Bold | Italic, kSystemColour},
-    {"Ordine medio Magazzino", 10, 293, 8, Regular, kSystemColour},
-    {"Ordine medio Negozio", 10, 312, 8, Regular, kSystemColour},
+    {"Ordine medio Magazzino", 7, 293, 8, Regular, kSystemColour},  // a gap before Qm_M
+    {"Ordine medio Negozio", 7, 312, 8, Regular, kSystemColour},
     {"Giorno", 10, 420, 16, Regular, kSystemColour},
     {"Profitto", 153, 420, 16, Regular, kSystemColour},
     {"\u20AC", 403, 420, 16, Regular, kSystemColour},
@@ -353,7 +353,7 @@ inline constexpr CaptionLayout kParamCaptions[] = {
     {"\u20AC/pezzo", 423, 51, Group::Shops},
     {"scorte", 336, 70, Group::Shops},
     {"\u20AC/anno", 423, 70, Group::Shops},
-    {"Viaggio", 337, 99, Group::Shops},
+    {"Viaggio", 334, 99, Group::Shops},  // clear of viaggio_N
     {"giorni", 423, 99, Group::Shops},
     {"Gi\u00E0 in Negozio", 358, 124, Group::Shops},
     {"Negozio 1", 311, 146, Group::Shops},
@@ -388,7 +388,7 @@ inline constexpr LineLayout kParamLines[] = {
     {"Costo ordine = ordine", 282, 0x000040, 0},
     {"Costo mantenimento = Posseduto x Scorte x Pezzo / Anno", 304, 0x000040, 0},
     {"Profitto = Ricavi - Somma(Costi)", 326, 0x000040, 0},
-    {"Il costo di acquisto non si paga quando si fa l'ordine o arriva la marce, ma quando la si \u00E8 venduta", 358,
+    {"Il costo di acquisto non si paga quando si fa l'ordine o arriva la merce, ma quando la si \u00E8 venduta", 358,
      0x004000, 424},
     {"Il costo di mantenimento si ha gi\u00E0 dal momento in cui si fa l'ordine", 396, 0x004000, 0},
 };

@@ -37,7 +37,7 @@ for f in "${expected[@]}"; do
 done
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libqt6widgets6 libqt6svg6 libstdc++6; do
+for lib in libqt6widgets6 libqt6svg6 libstdc++6 qt6-translations-l10n; do
   [[ "$depends" == *"$lib"* ]] || fail "Depends does not name $lib: $depends"
 done
 

@@ -31,6 +31,8 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # load (the X11 platform, the SVG icon engine) ship inside those same packages. The
 # windows look as designed with Wine's Tahoma and fall back to another font without it.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Qt's own dialogs and boxes speak Italian with Qt's translations, which no library links.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-translations-l10n)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-wine)
 
 set(CPACK_SOURCE_GENERATOR TGZ)

@@ -10,7 +10,7 @@ packages=(
   build-essential cmake pkg-config
   libgtest-dev libbenchmark-dev libcli11-dev
   qt6-base-dev qt6-svg-dev qt6-charts-dev libqt6opengl6-dev qt6-base-dev-tools
-  fonts-wine
+  fonts-wine qt6-translations-l10n
   xvfb xauth openbox xdotool x11-utils imagemagick libxcb1-dev
 )
 if [ "${FORNAVAL_WITH_FUZZ:-0}" = 1 ]; then

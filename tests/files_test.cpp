@@ -7,6 +7,7 @@
 
 #include "board.hpp"
 #include "files/csv.hpp"
+#include "files/day_columns.hpp"
 #include "files/gamefile.hpp"
 #include "files/recorder.hpp"
 #include "files/session.hpp"
@@ -454,6 +455,49 @@ TEST(DayLogCsv, ThreeDaysByHandInBothDialects) {
             EXPECT_EQ(rows[day + 1][column["profitto"]], local(profit[day]));
             EXPECT_EQ(rows[day + 1][column["costo_mantenimento_giorno_M"]], local(warehouseHolding));
         }
+    }
+}
+
+// Spreadsheets and scripts read the day log by its column names: the header is pinned
+// whole, whatever the windows make of the same table of columns.
+TEST(DayLogCsv, TheHeaderStaysAsItIs) {
+    const std::string header =
+        "giorno;seme;"
+        "domanda_N1;venduto_N1;perso_N1;scorta_N1;in_viaggio_N1;giorni_all_arrivo_N1;ordinato_N1;spedito_N1;"
+        "arrivato_N1;partenza_N1;"
+        "domanda_N2;venduto_N2;perso_N2;scorta_N2;in_viaggio_N2;giorni_all_arrivo_N2;ordinato_N2;spedito_N2;"
+        "arrivato_N2;partenza_N2;"
+        "domanda_N3;venduto_N3;perso_N3;scorta_N3;in_viaggio_N3;giorni_all_arrivo_N3;ordinato_N3;spedito_N3;"
+        "arrivato_N3;partenza_N3;"
+        "scorta_M;in_viaggio_M;giorni_all_arrivo_M;ordinato_M;spedito_M;arrivato_M;partenza_M;non_spedito_M;"
+        "ricavo_giorno_N1;costo_acquisto_giorno_N1;costo_ordine_giorno_N1;costo_mantenimento_giorno_N1;"
+        "ricavo_giorno_N2;costo_acquisto_giorno_N2;costo_ordine_giorno_N2;costo_mantenimento_giorno_N2;"
+        "ricavo_giorno_N3;costo_acquisto_giorno_N3;costo_ordine_giorno_N3;costo_mantenimento_giorno_N3;"
+        "costo_ordine_giorno_M;costo_mantenimento_giorno_M;"
+        "ricavo_totale;costo_acquisto_totale;costo_ordine_totale;costo_mantenimento_totale;ricavo_pezzo;"
+        "costo_pezzo_negozio;profitto\r\n";
+    EXPECT_EQ(dayLogCsv(GameLog{}, CsvDialect::it), header);
+}
+
+// The table the windows show takes its labels from here: each column says what it is, and
+// one named for a stock point belongs to that stock point.
+TEST(DayColumns, EachColumnIsDescribedWhereItBelongs) {
+    const std::pair<const char*, DayColumnPoint> suffixes[] = {{"_N1", DayColumnPoint::N1},
+                                                               {"_N2", DayColumnPoint::N2},
+                                                               {"_N3", DayColumnPoint::N3},
+                                                               {"_M", DayColumnPoint::M}};
+    std::map<std::string, int> seen;
+    for (const DayColumn& c : dayColumns()) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(++seen[c.name], 1);
+        EXPECT_FALSE(c.label.empty());
+        EXPECT_GT(c.meaning.size(), 10u);
+        EXPECT_EQ(c.meaning.back(), '.');
+        DayColumnPoint expected = c.name == "giorno" ? DayColumnPoint::day : DayColumnPoint::chain;
+        for (const auto& [suffix, point] : suffixes)
+            if (c.name.size() > 3 && c.name.ends_with(suffix)) expected = point;
+        EXPECT_EQ(c.point, expected);
+        EXPECT_EQ(c.unit == "euro", c.format == DayColumnFormat::money);
     }
 }
 

@@ -11,8 +11,10 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QScatterSeries>
+#include <QToolTip>
 #include <QValueAxis>
+
+#include "ui/figure_text.hpp"
 
 namespace fornaval::ui {
 
@@ -25,13 +27,15 @@ QPen pen(const QColor& colour, qreal width, Qt::PenStyle style) {
     return p;
 }
 
+// Days on the axis beyond which bars touch: narrower ones would blur into stripes.
+constexpr int kSpacedBars = 60;
+
 }  // namespace
 
-DayChart::DayChart(const QString& title, const QString& unit, std::vector<Line> lines, std::optional<Gap> gap,
-                   QWidget* parent)
+DayChart::DayChart(const QString& title, Unit unit, std::vector<Series> series, QWidget* parent)
     // Given its chart from the start: a view made without one makes a chart of its own,
     // and one replaced later is only deleted by an event loop that may never come.
-    : QChartView(new QChart, parent), specs_(std::move(lines)), gapSpec_(std::move(gap)) {
+    : QChartView(new QChart, parent), unit_(unit), specs_(std::move(series)) {
     QChart* chart = this->chart();
     chart->setTitle(title);
     QFont titleFont = chart->titleFont();
@@ -41,21 +45,19 @@ DayChart::DayChart(const QString& title, const QString& unit, std::vector<Line> 
     chart->setLocalizeNumbers(true);
     chart->setAnimationOptions(QChart::NoAnimation);
     chart->setBackgroundRoundness(0);
-    chart->setMargins(QMargins(4, 4, 4, 4));
+    chart->setMargins(QMargins(2, 2, 2, 2));
     chart->legend()->setAlignment(Qt::AlignBottom);
-    // Each entry drawn as its series is: dashes and markers tell apart what colour may not.
+    // Each entry drawn as its series is: dashes tell apart what colour may not.
     chart->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
     setRenderHint(QPainter::Antialiasing);
-    setToolTip(
-        QStringLiteral("Clic: sceglie il giorno più vicino. Clic sulla legenda: nasconde o mostra una serie. "
-                       "Tasto destro: salva il grafico come PNG."));
+    viewport()->setMouseTracking(true);
 
     x_ = new QValueAxis(chart);
     x_->setTitleText(QStringLiteral("giorno"));
     // With numbers in the Italian form, Qt Charts 6.4 draws no label for "%d".
     x_->setLabelFormat(QStringLiteral("%.0f"));
     y_ = new QValueAxis(chart);
-    y_->setTitleText(unit);
+    y_->setTitleText(unit_ == Unit::euro ? QStringLiteral("euro") : QStringLiteral("pezzi"));
     y_->setLabelFormat(QStringLiteral("%.0f"));
     chart->addAxis(x_, Qt::AlignBottom);
     chart->addAxis(y_, Qt::AlignLeft);
@@ -65,34 +67,40 @@ DayChart::DayChart(const QString& title, const QString& unit, std::vector<Line> 
         s->attachAxis(x_);
         s->attachAxis(y_);
     };
-    // The gap goes first, under the lines that bound it.
-    if (gapSpec_) {
-        upper_ = new QLineSeries(chart);
-        lower_ = new QLineSeries(chart);
-        area_ = new QAreaSeries(upper_, lower_);
-        area_->setName(gapSpec_->name);
-        QColor fill = gapSpec_->colour;
-        fill.setAlpha(150);
-        area_->setBrush(fill);
-        area_->setPen(QPen(gapSpec_->colour, 1.0));
-        attach(area_);
+    data_.resize(specs_.size());
+    hidden_.assign(specs_.size(), false);
+    // Bars go first, under the lines.
+    drawn_.assign(specs_.size(), nullptr);
+    upper_.assign(specs_.size(), nullptr);
+    lower_.assign(specs_.size(), nullptr);
+    for (std::size_t i = 0; i < specs_.size(); ++i) {
+        const Series& s = specs_[i];
+        if (s.kind != Kind::bar) continue;
+        upper_[i] = new QLineSeries(chart);
+        lower_[i] = new QLineSeries(chart);
+        auto* area = new QAreaSeries(upper_[i], lower_[i]);
+        area->setName(s.name);
+        area->setBrush(s.colour);
+        area->setPen(Qt::NoPen);
+        attach(area);
+        drawn_[i] = area;
     }
-    for (const Line& l : specs_) {
-        auto* s = new QLineSeries;
-        s->setName(l.name);
-        s->setPen(pen(l.colour, l.width, l.style));
-        attach(s);
-        lines_.push_back(s);
+    for (std::size_t i = 0; i < specs_.size(); ++i) {
+        const Series& s = specs_[i];
+        if (s.kind != Kind::line) continue;
+        auto* line = new QLineSeries;
+        line->setName(s.name);
+        line->setPen(pen(s.colour, s.width, s.style));
+        attach(line);
+        drawn_[i] = line;
     }
-    if (gapSpec_) {
-        gapMarkers_ = new QScatterSeries;
-        gapMarkers_->setName(gapSpec_->markerName);
-        gapMarkers_->setMarkerShape(QScatterSeries::MarkerShapeTriangle);
-        gapMarkers_->setMarkerSize(9);
-        gapMarkers_->setColor(gapSpec_->colour);
-        gapMarkers_->setBorderColor(gapSpec_->colour.darker(200));
-        attach(gapMarkers_);
-    }
+    // The ticks follow the plot's height.
+    connect(chart, &QChart::plotAreaChanged, this, [this](const QRectF& area) {
+        if (static_cast<int>(area.height()) == plotHeight_) return;
+        plotHeight_ = static_cast<int>(area.height());
+        fitAxes();
+        placeMarker();
+    });
     marker_ = new QLineSeries;
     marker_->setName(QStringLiteral("giorno scelto"));
     marker_->setPen(pen(QColor(0x44, 0x44, 0x44), 1.5, Qt::DashDotLine));
@@ -104,77 +112,159 @@ DayChart::DayChart(const QString& title, const QString& unit, std::vector<Line> 
             m->setVisible(false);
             continue;
         }
-        if (m->series() == area_) m->setShape(QLegend::MarkerShapeRectangle);
-        connect(m, &QLegendMarker::clicked, this, [this, m] {
-            QAbstractSeries* s = m->series();
-            s->setVisible(!s->isVisible());
-            m->setVisible(true);
+        const auto it = std::find(drawn_.begin(), drawn_.end(), m->series());
+        if (it == drawn_.end()) continue;
+        const auto i = static_cast<std::size_t>(it - drawn_.begin());
+        if (specs_[i].kind == Kind::bar) m->setShape(QLegend::MarkerShapeRectangle);
+        connect(m, &QLegendMarker::clicked, this, [this, m, i] {
+            hidden_[i] = !hidden_[i];
             QColor label = m->labelBrush().color();
-            label.setAlphaF(s->isVisible() ? 1.0 : 0.4);
+            label.setAlphaF(hidden_[i] ? 0.4 : 1.0);
             m->setLabelBrush(label);
-            fitAxes();
-            placeMarker();
+            redraw();
         });
     }
-    fitAxes();
+    redraw();
 }
 
-void DayChart::setDays(const std::vector<DayRecord>& days) {
-    hasDays_ = !days.empty();
-    QList<QPointF> points;
-    points.reserve(static_cast<qsizetype>(days.size()));
+double DayChart::scaled(std::int64_t raw) const {
+    return unit_ == Unit::euro ? euros(Money::fromCount(raw)) : static_cast<double>(raw);
+}
+
+QString DayChart::figureText(std::int64_t raw) const {
+    return unit_ == Unit::euro ? euroText(Money::fromCount(raw)) + QStringLiteral(" €") : piecesText(raw);
+}
+
+void DayChart::setDays(const std::vector<DayRecord>& days, const std::vector<DayRecord>* policy) {
+    hasPolicy_ = policy && !policy->empty();
     for (std::size_t i = 0; i < specs_.size(); ++i) {
-        points.clear();
-        for (const DayRecord& d : days) points.append(QPointF(d.day, specs_[i].value(d)));
-        lines_[i]->replace(points);
-    }
-    if (gapSpec_) {
-        QList<QPointF> upper, lower, lost;
-        upper.reserve(static_cast<qsizetype>(days.size()));
-        lower.reserve(static_cast<qsizetype>(days.size()));
-        for (const DayRecord& d : days) {
-            const double u = gapSpec_->upper(d), l = gapSpec_->lower(d);
-            upper.append(QPointF(d.day, u));
-            lower.append(QPointF(d.day, l));
-            if (u > l) lost.append(QPointF(d.day, u));
+        const std::vector<DayRecord>* from = specs_[i].source == Source::policy ? policy : &days;
+        Data& d = data_[i];
+        d.days.clear();
+        d.raw.clear();
+        if (!from) continue;
+        d.days.reserve(from->size());
+        d.raw.reserve(from->size());
+        for (const DayRecord& r : *from) {
+            d.days.push_back(r.day);
+            d.raw.push_back(specs_[i].value(r));
         }
-        upper_->replace(upper);
-        lower_->replace(lower);
-        gapMarkers_->replace(lost);
+    }
+    redraw();
+}
+
+void DayChart::setLastDay(int day) {
+    if (day == lastDay_) return;
+    lastDay_ = day;
+    redraw();
+}
+
+void DayChart::setPolicyShown(bool shown) {
+    if (shown == policyShown_) return;
+    policyShown_ = shown;
+    redraw();
+}
+
+void DayChart::showSeries(int i) {
+    const auto k = static_cast<std::size_t>(i);
+    const bool policy = specs_[k].source == Source::policy;
+    const bool inLegend = !policy || (policyShown_ && hasPolicy_);
+    drawn_[k]->setVisible(inLegend && !hidden_[k]);
+    // A hidden policy leaves no entry; a series hidden by its entry keeps it, dimmed.
+    for (QLegendMarker* m : chart()->legend()->markers(drawn_[k])) m->setVisible(inLegend);
+}
+
+void DayChart::redraw() {
+    // Every day of the axis, so that bars do not blur into stripes and lines do not jump.
+    int last = std::max(lastDay_, 10);
+    for (const Data& d : data_)
+        if (!d.days.empty()) last = std::max(last, d.days.back());
+    const double half = last > kSpacedBars ? 0.5 : 0.38;
+
+    // The bars stack in their order; a hidden one gives up its place.
+    std::vector<std::int64_t> base;
+    std::vector<int> baseDays;
+    for (std::size_t i = 0; i < specs_.size(); ++i) {
+        showSeries(static_cast<int>(i));
+        const Data& d = data_[i];
+        if (specs_[i].kind == Kind::line) {
+            QList<QPointF> points;
+            if (drawn_[i]->isVisible()) {
+                points.reserve(static_cast<qsizetype>(d.days.size()));
+                for (std::size_t k = 0; k < d.days.size(); ++k) points.append(QPointF(d.days[k], scaled(d.raw[k])));
+            }
+            static_cast<QLineSeries*>(drawn_[i])->replace(points);
+            continue;
+        }
+        if (baseDays != d.days) {
+            baseDays = d.days;
+            base.assign(d.days.size(), 0);
+        }
+        QList<QPointF> upper, lower;
+        if (drawn_[i]->isVisible()) {
+            upper.reserve(static_cast<qsizetype>(4 * d.days.size()));
+            lower.reserve(static_cast<qsizetype>(4 * d.days.size()));
+            for (std::size_t k = 0; k < d.days.size(); ++k) {
+                const double day = d.days[k], from = scaled(base[k]), to = scaled(base[k] + d.raw[k]);
+                upper << QPointF(day - half, from) << QPointF(day - half, to) << QPointF(day + half, to)
+                      << QPointF(day + half, from);
+                lower << QPointF(day - half, from) << QPointF(day - half, from) << QPointF(day + half, from)
+                      << QPointF(day + half, from);
+                base[k] += d.raw[k];
+            }
+        }
+        upper_[i]->replace(upper);
+        lower_[i]->replace(lower);
     }
     fitAxes();
     placeMarker();
+}
+
+void DayChart::fitAxes() {
+    int lastDay = std::max(lastDay_, 10);
+    double low = 0.0, high = 0.0;
+    for (std::size_t i = 0; i < specs_.size(); ++i) {
+        if (!drawn_[i]->isVisible()) continue;
+        const QList<QPointF> points =
+            specs_[i].kind == Kind::line ? static_cast<QLineSeries*>(drawn_[i])->points() : upper_[i]->points();
+        for (const QPointF& p : points) {
+            low = std::min(low, p.y());
+            high = std::max(high, p.y());
+        }
+        if (!data_[i].days.empty()) lastDay = std::max(lastDay, data_[i].days.back());
+    }
+    // The axis ends on the game's last day, with ticks on round days.
+    x_->setRange(0.0, lastDay);
+    int dayStep = 1;
+    for (const int nice : {1, 2, 5, 10, 20, 25, 50, 100, 200, 500, 1000}) {
+        dayStep = nice;
+        if (lastDay / nice <= 8) break;
+    }
+    x_->setTickType(QValueAxis::TicksDynamic);
+    x_->setTickAnchor(0.0);
+    x_->setTickInterval(dayStep);
+    // Whole numbers on the axis even for a flat line of pieces; as many round ticks as the
+    // plot's height holds apart.
+    if (high - low < 4.0) high = low + 4.0;
+    const int ticks = std::clamp(static_cast<int>(chart()->plotArea().height() / 30.0), 2, 6);
+    const double rough = (high - low) / ticks;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(rough)));
+    double step = 10 * magnitude;
+    for (const double nice : {1.0, 2.0, 2.5, 5.0})
+        if (nice * magnitude >= rough) {
+            step = nice * magnitude;
+            break;
+        }
+    step = std::max(step, 1.0);
+    y_->setTickType(QValueAxis::TicksDynamic);
+    y_->setTickAnchor(0.0);
+    y_->setTickInterval(step);
+    y_->setRange(std::floor(low / step) * step, std::ceil(high / step) * step);
 }
 
 void DayChart::markDay(std::optional<int> day) {
     marked_ = day;
     placeMarker();
-}
-
-void DayChart::fitAxes() {
-    double lastDay = 0.0;
-    double low = 0.0, high = 0.0;
-    const auto take = [&](const QList<QPointF>& points) {
-        for (const QPointF& p : points) {
-            lastDay = std::max(lastDay, p.x());
-            low = std::min(low, p.y());
-            high = std::max(high, p.y());
-        }
-    };
-    for (QLineSeries* s : lines_)
-        if (s->isVisible()) take(s->points());
-    if (area_ && area_->isVisible()) {
-        take(upper_->points());
-        take(lower_->points());
-    }
-    x_->setRange(0.0, std::max(10.0, lastDay));
-    x_->applyNiceNumbers();
-    // Whole numbers on the axis even for a flat line of pieces, and room above the
-    // highest point for its marker.
-    if (high - low < 4.0) high = low + 4.0;
-    high += std::max(0.5, 0.05 * (high - low));
-    y_->setRange(low, high);
-    y_->applyNiceNumbers();
 }
 
 void DayChart::placeMarker() {
@@ -184,6 +274,42 @@ void DayChart::placeMarker() {
     }
     const double d = *marked_;
     marker_->replace(QList<QPointF>{QPointF(d, y_->min()), QPointF(d, y_->max())});
+}
+
+QList<QPointF> DayChart::values(int i) const {
+    const Data& d = data_[static_cast<std::size_t>(i)];
+    QList<QPointF> out;
+    out.reserve(static_cast<qsizetype>(d.days.size()));
+    for (std::size_t k = 0; k < d.days.size(); ++k) out.append(QPointF(d.days[k], scaled(d.raw[k])));
+    return out;
+}
+
+QString DayChart::valuesAt(double x) const {
+    // The nearest day the player played (the earlier of two at the same distance).
+    int day = 0;
+    double distance = -1.0;
+    for (std::size_t i = 0; i < specs_.size(); ++i) {
+        if (specs_[i].source != Source::player) continue;
+        for (const int d : data_[i].days) {
+            const double away = std::abs(d - x);
+            if (distance < 0 || away < distance || (away == distance && d < day)) {
+                day = d;
+                distance = away;
+            }
+        }
+        break;
+    }
+    if (distance < 0) return {};
+    QString text = QStringLiteral("Giorno %1").arg(day);
+    for (std::size_t i = 0; i < specs_.size(); ++i) {
+        if (!drawn_[i]->isVisible()) continue;
+        const Data& d = data_[i];
+        const auto at = std::lower_bound(d.days.begin(), d.days.end(), day);
+        if (at == d.days.end() || *at != day) continue;
+        const QString& name = specs_[i].longName.isEmpty() ? specs_[i].name : specs_[i].longName;
+        text += QStringLiteral("\n%1: %2").arg(name, figureText(d.raw[static_cast<std::size_t>(at - d.days.begin())]));
+    }
+    return text;
 }
 
 std::optional<double> DayChart::dayAt(const QPointF& point) const {
@@ -205,6 +331,24 @@ void DayChart::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && clicked)
         if (const std::optional<double> day = dayAt(event->position())) clicked(*day);
     QChartView::mousePressEvent(event);
+}
+
+void DayChart::mouseMoveEvent(QMouseEvent* event) {
+    QChartView::mouseMoveEvent(event);
+    const std::optional<double> day = dayAt(event->position());
+    const QString text = day ? valuesAt(*day) : QString();
+    if (text.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(
+            event->globalPosition().toPoint(),
+            QStringLiteral("<p style=\"white-space:pre\">") + text.toHtmlEscaped() + QStringLiteral("</p>"),
+            viewport());
+}
+
+void DayChart::leaveEvent(QEvent* event) {
+    QToolTip::hideText();
+    QChartView::leaveEvent(event);
 }
 
 void DayChart::contextMenuEvent(QContextMenuEvent* event) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -11,16 +12,16 @@
 
 #include "core/record.hpp"
 
+class QAbstractSeries;
 class QAreaSeries;
 class QLineSeries;
-class QScatterSeries;
 class QValueAxis;
 
 namespace fornaval::ui {
 
 // The colours of Okabe and Ito, which stay apart for readers with any common kind of
-// colour blindness; the charts add line styles and markers where colour alone would
-// have to tell two things apart.
+// colour blindness; the charts add line styles where colour alone would have to tell two
+// things apart.
 namespace palette {
 inline const QColor black{0x00, 0x00, 0x00};
 inline const QColor orange{0xE6, 0x9F, 0x00};
@@ -30,36 +31,46 @@ inline const QColor yellow{0xF0, 0xE4, 0x42};
 inline const QColor blue{0x00, 0x72, 0xB2};
 inline const QColor vermilion{0xD5, 0x5E, 0x00};
 inline const QColor reddishPurple{0xCC, 0x79, 0xA7};
+inline const QColor grey{0x80, 0x80, 0x80};
 }  // namespace palette
 
-// One chart of the history: figures of the day records drawn day by day, a day that can
-// be marked with a vertical line, and clicks that pick a day.
+// One chart of the history: figures of the day records drawn day by day, as lines or as
+// bars stacked one on another, the same figures of the planning policy played on the same
+// demand as dashed lines that can be hidden, a day that can be marked with a vertical
+// line, clicks that pick a day and a tooltip with the day's values under the mouse.
 class DayChart final : public QChartView {
 public:
-    using Figure = std::function<double(const DayRecord&)>;
+    // A figure of a day: pieces, or money in ten-thousandths of a euro (by the chart's unit).
+    using Figure = std::function<std::int64_t(const DayRecord&)>;
 
-    struct Line {
-        QString name;
+    enum class Unit { pieces, euro };
+    enum class Kind {
+        line,
+        bar,  // one bar a day; the bars of a chart stack in their order, the first at the bottom
+    };
+    enum class Source { player, policy };
+
+    struct Series {
+        QString name;  // in the legend
         QColor colour;
+        Kind kind = Kind::line;
+        Source source = Source::player;
         Qt::PenStyle style = Qt::SolidLine;
         qreal width = 2.0;
         Figure value;
+        QString longName = {};  // in the tooltip, where the colour is not there to tell; the name if empty
     };
 
-    // The stretch between two figures filled in a colour, with a marker on every day the
-    // upper one is above the lower one: for the sales lost between demand and sales.
-    struct Gap {
-        QString name;
-        QString markerName;
-        QColor colour;
-        Figure upper, lower;
-    };
+    DayChart(const QString& title, Unit unit, std::vector<Series> series, QWidget* parent = nullptr);
 
-    DayChart(const QString& title, const QString& unit, std::vector<Line> lines, std::optional<Gap> gap,
-             QWidget* parent = nullptr);
-
-    // Draws these days, replacing whatever was drawn.
-    void setDays(const std::vector<DayRecord>& days);
+    // Draws these days, and the policy's on the same demand (null or empty when there are
+    // none), replacing whatever was drawn.
+    void setDays(const std::vector<DayRecord>& days, const std::vector<DayRecord>* policy = nullptr);
+    // The day axis runs from 0 to this day at least: the game's length.
+    void setLastDay(int day);
+    // Whether the policy's series are drawn and in the legend.
+    void setPolicyShown(bool shown);
+    bool policyShown() const { return policyShown_; }
     // The vertical line on a day; none with nullopt.
     void markDay(std::optional<int> day);
     std::optional<int> markedDay() const { return marked_; }
@@ -67,16 +78,23 @@ public:
     // The day value under a point of the view (in its coordinates), if the point is on the
     // plot area.
     std::optional<double> dayAt(const QPointF& point) const;
-    // The point of the view where a day's figure of a line is drawn.
+    // The point of the view where a day's figure is drawn.
     QPointF pointOf(double day, double value) const;
+    // What the tooltip says of the day nearest to x: the day and every figure shown on it;
+    // empty when no day has been drawn.
+    QString valuesAt(double x) const;
 
     // The chart as it is on the screen, at the screen's pixel density.
     QImage image();
 
     QString title() const;
-    QLineSeries* line(int i) const { return lines_[static_cast<std::size_t>(i)]; }
-    int lineCount() const { return static_cast<int>(lines_.size()); }
-    QScatterSeries* gapMarkers() const { return gapMarkers_; }
+    int seriesCount() const { return static_cast<int>(specs_.size()); }
+    const Series& spec(int i) const { return specs_[static_cast<std::size_t>(i)]; }
+    // The series as drawn: a line series for a line, the area of a bar.
+    QAbstractSeries* drawn(int i) const { return drawn_[static_cast<std::size_t>(i)]; }
+    // The figures of a series as set, day by day: (day, figure in the chart's unit).
+    QList<QPointF> values(int i) const;
+    QValueAxis* dayAxis() const { return x_; }
     QValueAxis* valueAxis() const { return y_; }
 
     // A left click on the plot area, with the day value under it.
@@ -86,24 +104,37 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    struct Data {
+        std::vector<int> days;
+        std::vector<std::int64_t> raw;
+    };
+
+    double scaled(std::int64_t raw) const;
+    QString figureText(std::int64_t raw) const;
+    void redraw();
     void fitAxes();
     void placeMarker();
+    void showSeries(int i);
 
-    std::vector<Line> specs_;
-    std::optional<Gap> gapSpec_;
-    std::vector<QLineSeries*> lines_;
-    QAreaSeries* area_ = nullptr;
-    QLineSeries* upper_ = nullptr;
-    QLineSeries* lower_ = nullptr;
-    QScatterSeries* gapMarkers_ = nullptr;
+    Unit unit_;
+    std::vector<Series> specs_;
+    std::vector<Data> data_;
+    std::vector<QAbstractSeries*> drawn_;
+    std::vector<QLineSeries*> upper_, lower_;  // a bar's bounds, null for a line
+    std::vector<bool> hidden_;                 // by a click on the legend
     QLineSeries* marker_ = nullptr;
     QValueAxis* x_ = nullptr;
     QValueAxis* y_ = nullptr;
     std::optional<int> marked_;
-    bool hasDays_ = false;
+    int lastDay_ = 0;
+    int plotHeight_ = 0;
+    bool policyShown_ = true;
+    bool hasPolicy_ = false;
 };
 
 }  // namespace fornaval::ui

@@ -12,52 +12,19 @@ namespace fornaval::ui {
 
 namespace {
 
-QString suffix(Node n) { return info(n).isShop ? QStringLiteral("_N%1").arg(idx(n)) : QStringLiteral("_M"); }
+QColor warningColour() { return rgb(0xA33C00); }  // a dark vermilion, readable on white
 
 }  // namespace
 
-DayLogModel::DayLogModel(QObject* parent) : QAbstractTableModel(parent) {
-    const auto node = [](Node n, auto field) {
-        return [n, field](const DayRecord& d) { return static_cast<std::int64_t>(d.node(n).*field); };
-    };
-    columns_.push_back({QStringLiteral("giorno"), QStringLiteral("Giorno della partita"), false, false,
-                        [](const DayRecord& d) { return static_cast<std::int64_t>(d.day); }});
-    for (Node n : kShops) {
-        const QString x = suffix(n), shop = qstr(info(n).label).toLower();
-        columns_.push_back({QStringLiteral("domanda") + x, QStringLiteral("Pezzi chiesti dai clienti del ") + shop,
-                            false, false, node(n, &NodeDay::demand)});
-        columns_.push_back({QStringLiteral("venduto") + x, QStringLiteral("Pezzi venduti dal ") + shop, false, false,
-                            node(n, &NodeDay::sold)});
-        columns_.push_back({QStringLiteral("perso") + x, QStringLiteral("Vendite perse dal ") + shop, false, true,
-                            node(n, &NodeDay::lost)});
-        columns_.push_back({QStringLiteral("scorta") + x, QStringLiteral("Scorta del ") + shop + " a fine giorno",
-                            false, false, node(n, &NodeDay::stock)});
-        columns_.push_back({QStringLiteral("ordinato") + x, QStringLiteral("Pezzi ordinati oggi dal ") + shop, false,
-                            false, node(n, &NodeDay::ordered)});
-    }
-    columns_.push_back({QStringLiteral("scorta_M"), QStringLiteral("Scorta del magazzino a fine giorno"), false, false,
-                        node(Node::M, &NodeDay::stock)});
-    columns_.push_back({QStringLiteral("in_viaggio_M"), QStringLiteral("Pezzi in viaggio verso il magazzino"), false,
-                        false, node(Node::M, &NodeDay::onTheWay)});
-    columns_.push_back({QStringLiteral("ordinato_M"), QStringLiteral("Pezzi ordinati oggi dal magazzino"), false, false,
-                        node(Node::M, &NodeDay::ordered)});
-    columns_.push_back({QStringLiteral("non_spedito_M"),
-                        QStringLiteral("Pezzi chiesti dai negozi e non spediti per mancanza di scorta"), false, true,
-                        [](const DayRecord& d) { return d.unshipped; }});
-    const auto total = [](Money ChainTotals::*field) {
-        return [field](const DayRecord& d) { return (d.totals.*field).count(); };
-    };
-    columns_.push_back({QStringLiteral("ricavo_totale"), QStringLiteral("Ricavi finora, euro"), true, false,
-                        total(&ChainTotals::revenue)});
-    columns_.push_back({QStringLiteral("costo_acquisto_totale"), QStringLiteral("Costo di acquisto finora, euro"), true,
-                        false, total(&ChainTotals::purchase)});
-    columns_.push_back({QStringLiteral("costo_ordine_totale"), QStringLiteral("Costo degli ordini finora, euro"), true,
-                        false, total(&ChainTotals::orderCost)});
-    columns_.push_back({QStringLiteral("costo_mantenimento_totale"),
-                        QStringLiteral("Costo di mantenimento delle scorte finora, euro"), true, false,
-                        total(&ChainTotals::holding)});
-    columns_.push_back({QStringLiteral("profitto"), QStringLiteral("Profitto finora, euro"), true, false,
-                        [](const DayRecord& d) { return d.profit.count(); }});
+DayLogModel::DayLogModel(QObject* parent) : QAbstractTableModel(parent), all_(dayColumns()) { setPoint(point_); }
+
+void DayLogModel::setPoint(DayColumnPoint point) {
+    beginResetModel();
+    point_ = point;
+    shown_.clear();
+    for (std::size_t i = 0; i < all_.size(); ++i)
+        if (all_[i].point == DayColumnPoint::day || all_[i].point == point) shown_.push_back(i);
+    endResetModel();
 }
 
 int DayLogModel::rowCount(const QModelIndex& parent) const {
@@ -65,23 +32,31 @@ int DayLogModel::rowCount(const QModelIndex& parent) const {
 }
 
 int DayLogModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(columns_.size());
+    return parent.isValid() ? 0 : static_cast<int>(shown_.size());
 }
 
 QVariant DayLogModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount()) return {};
-    const Column& c = columns_[static_cast<std::size_t>(index.column())];
+    const DayColumn& c = column(index.column());
     const std::int64_t v = c.value(days_[static_cast<std::size_t>(index.row())]);
+    const bool money = c.format == DayColumnFormat::money;
     switch (role) {
-        case Qt::DisplayRole: return c.money ? euroText(Money::fromCount(v)) : piecesText(v);
+        case Qt::DisplayRole:
+            switch (c.format) {
+                case DayColumnFormat::money: return euroText(Money::fromCount(v));
+                case DayColumnFormat::flag: return v != 0 ? QStringLiteral("sì") : QString();
+                case DayColumnFormat::count: return c.unit.empty() ? QString::number(v) : piecesText(v);
+            }
+            return {};
         case ValueRole: return QVariant::fromValue<qint64>(v);
-        case Qt::TextAlignmentRole: return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        case Qt::TextAlignmentRole:
+            return QVariant::fromValue((c.format == DayColumnFormat::flag ? Qt::AlignHCenter : Qt::AlignRight) |
+                                       Qt::AlignVCenter);
         case Qt::ForegroundRole:
-            if (c.lost && v != 0) return QBrush(rgb(0xA33C00));  // a dark vermilion, readable on white
-            if (c.money && v < 0) return QBrush(rgb(0xA33C00));
+            if ((c.warning && v != 0) || (money && v < 0)) return QBrush(warningColour());
             return {};
         case Qt::FontRole:
-            if (c.lost && v != 0) {
+            if (c.warning && v != 0) {
                 QFont bold;
                 bold.setBold(true);
                 return bold;
@@ -93,10 +68,17 @@ QVariant DayLogModel::data(const QModelIndex& index, int role) const {
 
 QVariant DayLogModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()) return {};
-    const Column& c = columns_[static_cast<std::size_t>(section)];
-    if (role == Qt::DisplayRole) return c.name;
-    if (role == Qt::ToolTipRole) return c.meaning;
-    return {};
+    const DayColumn& c = column(section);
+    switch (role) {
+        case Qt::DisplayRole: return qstr(c.label);
+        case Qt::ToolTipRole: {
+            QString tip = qstr(c.meaning);
+            if (!c.unit.empty()) tip += QStringLiteral(" In %1.").arg(qstr(c.unit));
+            return tip + QStringLiteral("\nNel giornale CSV: %1").arg(qstr(c.name));
+        }
+        case NameRole: return qstr(c.name);
+        default: return {};
+    }
 }
 
 void DayLogModel::reset(std::span<const DayRecord> days) {
@@ -133,8 +115,8 @@ int DayLogModel::rowOfDay(int day) const {
 }
 
 int DayLogModel::columnNamed(const QString& name) const {
-    for (std::size_t i = 0; i < columns_.size(); ++i)
-        if (columns_[i].name == name) return static_cast<int>(i);
+    for (int c = 0; c < columnCount(); ++c)
+        if (qstr(column(c).name) == name) return c;
     return -1;
 }
 

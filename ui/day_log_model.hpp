@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <span>
 #include <vector>
 
@@ -8,18 +7,22 @@
 #include <QString>
 
 #include "core/record.hpp"
+#include "files/day_columns.hpp"
 
 namespace fornaval::ui {
 
-// The game's days as a table, one row a day, with the main figures of each day record
-// under the names the CSV day log gives them. It keeps its own copy of the records, so
-// that rows can be added in batches while the game goes on.
+// The game's days as a table, one row a day, showing the columns of one stock point at a
+// time (the day's number always first). Columns, their Italian headers and meanings come
+// from the table of day columns the CSV day log is written from. It keeps its own copy of
+// the records, so that rows can be added in batches while the game goes on.
 class DayLogModel final : public QAbstractTableModel {
     Q_OBJECT
 
 public:
     // The raw figure of a cell: pieces, or money in ten-thousandths of a euro.
     static constexpr int ValueRole = Qt::UserRole;
+    // A column's name in the CSV day log, from the header.
+    static constexpr int NameRole = Qt::UserRole + 1;
 
     explicit DayLogModel(QObject* parent = nullptr);
 
@@ -32,24 +35,24 @@ public:
     void reset(std::span<const DayRecord> days);
     void append(std::span<const DayRecord> days);
 
+    // The stock point whose columns are shown: a shop, the warehouse, or the chain's totals.
+    DayColumnPoint point() const { return point_; }
+    void setPoint(DayColumnPoint point);
+
     // The row whose day is nearest to x (the earlier of two at the same distance), or -1
     // when there are no rows.
     int rowNearest(double x) const;
     int rowOfDay(int day) const;
 
-    // The column named so ("perso_N2"), or -1.
+    // The column shown under this CSV name ("perso_N2"), or -1.
     int columnNamed(const QString& name) const;
 
 private:
-    struct Column {
-        QString name;
-        QString meaning;
-        bool money;
-        bool lost;  // lost sales: shown in the warning colour when not zero
-        std::function<std::int64_t(const DayRecord&)> value;
-    };
+    const DayColumn& column(int section) const { return all_[shown_[static_cast<std::size_t>(section)]]; }
 
-    std::vector<Column> columns_;
+    std::vector<DayColumn> all_;
+    std::vector<std::size_t> shown_;  // indices into all_
+    DayColumnPoint point_ = DayColumnPoint::N1;
     std::vector<DayRecord> days_;
 };
 

@@ -253,6 +253,15 @@ QString suggestionHtml(const Fields& fields, char mark) {
     return html;
 }
 
+QString scenarioHtml(const std::string& title, const std::string& code, const std::string& description) {
+    if (title.empty() && code.empty()) return {};
+    QString html =
+        QStringLiteral("<h2>Lo scenario: %1</h2>").arg(title.empty() ? QStringLiteral("senza titolo") : esc(title));
+    if (!description.empty()) html += QStringLiteral("<p style=\"white-space:pre-wrap\">%1</p>").arg(esc(description));
+    if (!code.empty()) html += QStringLiteral("<p>Codice dello scenario: <b>%1</b></p>").arg(esc(code));
+    return html + QStringLiteral("<hr>");
+}
+
 QString guideHtml() {
     return QStringLiteral(
         "<h2>Fornaval: guida</h2>"
@@ -323,6 +332,8 @@ QString guideHtml() {
         "<li><b>Alt</b> con la lettera sottolineata apre un menu; <b>F1</b> questa guida, <b>F2</b> lo storico "
         "e i grafici, <b>F3</b> la pagella.</li>"
         "<li><b>Ctrl+O</b> apre una partita, <b>Ctrl+S</b> la salva, <b>Ctrl+Q</b> chiude il programma.</li>"
+        "<li>Durante l'esecuzione automatica <b>F5</b> la mette in pausa e la riprende, <b>F6</b> la fa avanzare di "
+        "un giorno mentre è in pausa; il ritmo si sceglie in <b>Visualizza</b>.</li>"
         "</ul>"
         "<h3>Partite, scenari e giornale</h3><ul>"
         "<li><b>Salva partita</b> scrive un file <b>.fvl</b> con tutto ciò che è stato fatto: <b>Apri "

@@ -14,6 +14,10 @@ namespace fornaval::ui {
 // The guide, as rich text of the program's own (it quotes nothing the user typed).
 QString guideHtml();
 
+// The scenario the game follows, as the guide opens with it: its title, code and
+// description, escaped; empty when the game follows none.
+QString scenarioHtml(const std::string& title, const std::string& code, const std::string& description);
+
 // How the average orders and the reorder points come out of the parameters as they stand:
 // the parameter window's texts, and the board's average orders and trip times, which the
 // suggestion uses. Every text taken from a field is escaped, never read as markup; a text

@@ -1,95 +1,156 @@
 #include "ui/history_window.hpp"
 
 #include <algorithm>
+#include <limits>
 
-#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLegend>
 #include <QMenu>
 #include <QMessageBox>
-#include <QScreen>
+#include <QResizeEvent>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
+#include "analysis/policy.hpp"
 #include "core/error.hpp"
+#include "core/value.hpp"
 #include "ui/day_chart.hpp"
 #include "ui/day_log_model.hpp"
 #include "ui/export_file.hpp"
-#include "ui/figure_text.hpp"
 #include "ui/look.hpp"
+#include "ui/settings.hpp"
 
 namespace fornaval::ui {
 
 namespace {
 
-using Line = DayChart::Line;
+using Series = DayChart::Series;
+using Kind = DayChart::Kind;
+using Source = DayChart::Source;
+using Unit = DayChart::Unit;
+using Figure = DayChart::Figure;
 
-DayChart::Figure pieces(Node n, Quantity NodeDay::*field) {
-    return [n, field](const DayRecord& d) { return static_cast<double>(d.node(n).*field); };
+Figure ofNode(Node n, auto NodeDay::*field) {
+    return [n, field](const DayRecord& d) { return static_cast<std::int64_t>(d.node(n).*field); };
+}
+
+Figure ofShops(auto NodeDay::*field) {
+    return [field](const DayRecord& d) {
+        std::int64_t sum = 0;
+        for (Node n : kShops) sum += static_cast<std::int64_t>(d.node(n).*field);
+        return sum;
+    };
+}
+
+Figure ofTotals(Money ChainTotals::*field) {
+    return [field](const DayRecord& d) { return (d.totals.*field).count(); };
+}
+
+// Order and holding costs together: the two sides of the trade-off the game teaches.
+std::int64_t orderAndHolding(const DayRecord& d) {
+    std::int64_t sum = 0;
+    // Each fits, the day step has checked; their sum need not (a cost may be negative).
+    if (__builtin_add_overflow(d.totals.orderCost.count(), d.totals.holding.count(), &sum))
+        sum = d.totals.orderCost.count() > 0 ? std::numeric_limits<std::int64_t>::max()
+                                             : std::numeric_limits<std::int64_t>::min();
+    return sum;
+}
+
+Figure profit() {
+    return [](const DayRecord& d) { return d.profit.count(); };
 }
 
 QColor nodeColour(Node n) {
     switch (n) {
-        case Node::M: return palette::black;
+        case Node::M: return QColor(0x5A, 0x5A, 0x5A);
         case Node::N1: return palette::blue;
         case Node::N2: return palette::orange;
         default: return palette::bluishGreen;
     }
 }
 
-// Lines behind the main ones: lighter, so that the stocks stay in front.
-QColor faded(QColor c) {
-    c.setAlphaF(0.6);
+QColor tint(QColor c, double alpha) {
+    c.setAlphaF(alpha);
     return c;
 }
 
-DayChart* warehouseStockChart() {
-    return new DayChart(
-        QStringLiteral("Magazzino: scorta a fine giorno e pezzi in viaggio"), QStringLiteral("pezzi"),
-        {Line{QStringLiteral("scorta"), palette::black, Qt::SolidLine, 2.2, pieces(Node::M, &NodeDay::stock)},
-         Line{QStringLiteral("in viaggio"), palette::skyBlue, Qt::DashLine, 2.0, pieces(Node::M, &NodeDay::onTheWay)}},
-        std::nullopt);
+QString nodeName(Node n) { return qstr(info(n).label); }
+
+// The policy's lines: dashed, so that colour is not needed to tell them from the player's;
+// in the legend the colour says which figure they are, in the tooltip the name.
+Series policyLine(const QString& name, const QColor& colour, Figure value) {
+    return {
+        QStringLiteral("politica"),          colour, Kind::line, Source::policy, Qt::DashLine, 1.6, std::move(value),
+        name + QStringLiteral(" (politica)")};
 }
 
-DayChart* shopStockChart() {
-    std::vector<Line> lines;
-    for (Node n : kShops)
-        lines.push_back({qstr(info(n).label), nodeColour(n), Qt::SolidLine, 2.0, pieces(n, &NodeDay::stock)});
-    for (Node n : kShops)
-        lines.push_back({qstr(info(n).label) + QStringLiteral(" in viaggio"), faded(nodeColour(n)), Qt::DashLine, 1.2,
-                         pieces(n, &NodeDay::onTheWay)});
-    return new DayChart(QStringLiteral("Negozi: scorta a fine giorno (linea piena) e pezzi in viaggio (tratteggio)"),
-                        QStringLiteral("pezzi"), std::move(lines), std::nullopt);
+DayChart* stockOverview() {
+    return new DayChart(QStringLiteral("Scorte a fine giorno"), Unit::pieces,
+                        {{QStringLiteral("magazzino"), nodeColour(Node::M), Kind::line, Source::player, Qt::SolidLine,
+                          2.2, ofNode(Node::M, &NodeDay::stock)},
+                         {QStringLiteral("negozi"), palette::blue, Kind::line, Source::player, Qt::SolidLine, 2.2,
+                          ofShops(&NodeDay::stock)},
+                         policyLine(QStringLiteral("magazzino"), nodeColour(Node::M), ofNode(Node::M, &NodeDay::stock)),
+                         policyLine(QStringLiteral("negozi"), palette::blue, ofShops(&NodeDay::stock))});
 }
 
-DayChart* shopSalesChart(Node n) {
+// Demand as bars: the part sold below, the part lost on top, in a colour of its own.
+DayChart* salesChart(const QString& title, Figure sold, Figure lost) {
     return new DayChart(
-        qstr(info(n).label) + QStringLiteral(": domanda e pezzi venduti"), QStringLiteral("pezzi"),
-        {Line{QStringLiteral("domanda"), palette::black, Qt::DashLine, 1.4, pieces(n, &NodeDay::demand)},
-         Line{QStringLiteral("venduto"), palette::blue, Qt::SolidLine, 2.0, pieces(n, &NodeDay::sold)}},
-        DayChart::Gap{QStringLiteral("vendite perse"), QStringLiteral("giorni con vendite perse"), palette::vermilion,
-                      pieces(n, &NodeDay::demand), pieces(n, &NodeDay::sold)});
+        title, Unit::pieces,
+        {{QStringLiteral("venduto"), palette::blue, Kind::bar, Source::player, Qt::SolidLine, 0, std::move(sold)},
+         {QStringLiteral("perso"), palette::vermilion, Kind::bar, Source::player, Qt::SolidLine, 0, std::move(lost)}});
+}
+
+DayChart* profitOverview() {
+    return new DayChart(
+        QStringLiteral("Profitto dal primo giorno"), Unit::euro,
+        {{QStringLiteral("profitto"), palette::black, Kind::line, Source::player, Qt::SolidLine, 2.4, profit()},
+         policyLine(QStringLiteral("profitto"), palette::reddishPurple, profit())});
+}
+
+// A stock point's stock with the pieces on the way to it stacked on top: their sum is what
+// it has and will have, what a reorder point looks at.
+DayChart* nodeStock(Node n) {
+    const QString title = n == Node::M ? QStringLiteral("Magazzino: scorta e pezzi in viaggio")
+                                       : nodeName(n) + QStringLiteral(": scorta e pezzi in viaggio");
+    return new DayChart(title, Unit::pieces,
+                        {{QStringLiteral("scorta"), tint(nodeColour(n), 0.85), Kind::bar, Source::player, Qt::SolidLine,
+                          0, ofNode(n, &NodeDay::stock)},
+                         {QStringLiteral("in viaggio"), tint(nodeColour(n), 0.3), Kind::bar, Source::player,
+                          Qt::SolidLine, 0, ofNode(n, &NodeDay::onTheWay)},
+                         policyLine(QStringLiteral("scorta"), palette::black, ofNode(n, &NodeDay::stock))});
+}
+
+DayChart* costsChart() {
+    return new DayChart(QStringLiteral("Costi degli ordini e del mantenimento, dal primo giorno"), Unit::euro,
+                        {{QStringLiteral("ordini"), palette::orange, Kind::line, Source::player, Qt::SolidLine, 2.2,
+                          ofTotals(&ChainTotals::orderCost)},
+                         {QStringLiteral("mantenimento"), palette::reddishPurple, Kind::line, Source::player,
+                          Qt::SolidLine, 2.2, ofTotals(&ChainTotals::holding)},
+                         {QStringLiteral("totale"), palette::black, Kind::line, Source::player, Qt::SolidLine, 2.4,
+                          orderAndHolding, QStringLiteral("ordini + mantenimento")},
+                         policyLine(QStringLiteral("ordini + mantenimento"), palette::grey, orderAndHolding)});
 }
 
 DayChart* moneyChart() {
-    const auto total = [](Money ChainTotals::*field) {
-        return [field](const DayRecord& d) { return euros(d.totals.*field); };
-    };
     return new DayChart(
-        QStringLiteral("Ricavi, costi accumulati per tipo e profitto"), QStringLiteral("euro"),
-        {Line{QStringLiteral("ricavi"), palette::bluishGreen, Qt::SolidLine, 2.2, total(&ChainTotals::revenue)},
-         Line{QStringLiteral("costo di acquisto"), palette::blue, Qt::DashLine, 2.0, total(&ChainTotals::purchase)},
-         Line{QStringLiteral("costo degli ordini"), palette::orange, Qt::DotLine, 2.4, total(&ChainTotals::orderCost)},
-         Line{QStringLiteral("costo di mantenimento"), palette::reddishPurple, Qt::DashDotLine, 2.0,
-              total(&ChainTotals::holding)},
-         Line{QStringLiteral("profitto"), palette::black, Qt::SolidLine, 3.0,
-              [](const DayRecord& d) { return euros(d.profit); }}},
-        std::nullopt);
+        QStringLiteral("Ricavi, costo di acquisto e profitto, dal primo giorno"), Unit::euro,
+        {{QStringLiteral("ricavi"), palette::bluishGreen, Kind::line, Source::player, Qt::SolidLine, 2.2,
+          ofTotals(&ChainTotals::revenue)},
+         {QStringLiteral("acquisto"), palette::blue, Kind::line, Source::player, Qt::SolidLine, 2.0,
+          ofTotals(&ChainTotals::purchase)},
+         {QStringLiteral("profitto"), palette::black, Kind::line, Source::player, Qt::SolidLine, 2.6, profit()},
+         policyLine(QStringLiteral("profitto"), palette::reddishPurple, profit())});
 }
 
 QWidget* page(std::initializer_list<QWidget*> charts) {
@@ -101,27 +162,45 @@ QWidget* page(std::initializer_list<QWidget*> charts) {
     return w;
 }
 
+constexpr const char* kPolicyKey = "storico/politica";
+
 }  // namespace
 
 HistoryWindow::HistoryWindow(GameContext& game, QWidget* owner)
     : QWidget(owner, Qt::Window), game_(game), model_(new DayLogModel(this)) {
     setWindowTitle(QStringLiteral("Storico e grafici"));
-    resize(920, 800);
+    resize(900, 800);
 
-    charts_[WarehouseStock] = warehouseStockChart();
-    charts_[ShopStock] = shopStockChart();
-    charts_[Shop1Sales] = shopSalesChart(Node::N1);
-    charts_[Shop2Sales] = shopSalesChart(Node::N2);
-    charts_[Shop3Sales] = shopSalesChart(Node::N3);
+    charts_[Stock] = stockOverview();
+    charts_[Demand] = salesChart(QStringLiteral("Domanda dei tre negozi: venduta e persa"), ofShops(&NodeDay::sold),
+                                 ofShops(&NodeDay::lost));
+    charts_[Profit] = profitOverview();
+    charts_[WarehouseStock] = nodeStock(Node::M);
+    charts_[Shop1Stock] = nodeStock(Node::N1);
+    charts_[Shop2Stock] = nodeStock(Node::N2);
+    charts_[Shop3Stock] = nodeStock(Node::N3);
+    const auto shopSales = [](Node n) {
+        return salesChart(nodeName(n) + QStringLiteral(": domanda, venduta e persa"), ofNode(n, &NodeDay::sold),
+                          ofNode(n, &NodeDay::lost));
+    };
+    charts_[Shop1Sales] = shopSales(Node::N1);
+    charts_[Shop2Sales] = shopSales(Node::N2);
+    charts_[Shop3Sales] = shopSales(Node::N3);
+    charts_[Costs] = costsChart();
     charts_[Money] = moneyChart();
-    // Three charts share a tab: their legends go to the side, where there is room.
-    for (int c : {Shop1Sales, Shop2Sales, Shop3Sales}) charts_[c]->chart()->legend()->setAlignment(Qt::AlignRight);
 
     tabs_ = new QTabWidget;
-    tabs_->addTab(page({charts_[WarehouseStock], charts_[ShopStock]}), QStringLiteral("Scorte"));
-    tabs_->addTab(page({charts_[Shop1Sales], charts_[Shop2Sales], charts_[Shop3Sales]}),
-                  QStringLiteral("Domanda e vendite"));
-    tabs_->addTab(page({charts_[Money]}), QStringLiteral("Costi e profitto"));
+    tabs_->setDocumentMode(true);
+    tabs_->addTab(page({charts_[Stock], charts_[Demand], charts_[Profit]}), QStringLiteral("Panoramica"));
+    tabs_->addTab(page({charts_[WarehouseStock], charts_[Shop1Stock], charts_[Shop2Stock], charts_[Shop3Stock]}),
+                  QStringLiteral("Scorte"));
+    tabs_->addTab(page({charts_[Shop1Sales], charts_[Shop2Sales], charts_[Shop3Sales]}), QStringLiteral("Vendite"));
+    tabs_->addTab(page({charts_[Costs], charts_[Money]}), QStringLiteral("Costi"));
+    tabs_->setTabToolTip(OverviewTab,
+                         QStringLiteral("Scorte, domanda e vendite perse, profitto: la partita a colpo d'occhio"));
+    tabs_->setTabToolTip(StockTab, QStringLiteral("La scorta e i pezzi in viaggio di ogni punto della catena"));
+    tabs_->setTabToolTip(SalesTab, QStringLiteral("La domanda di ogni negozio, venduta e persa"));
+    tabs_->setTabToolTip(MoneyTab, QStringLiteral("I costi per tipo, i ricavi e il profitto"));
 
     table_ = new QTableView;
     table_->setModel(model_);
@@ -130,23 +209,53 @@ HistoryWindow::HistoryWindow(GameContext& game, QWidget* owner)
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setAlternatingRowColors(true);
     table_->verticalHeader()->hide();
-    // Fixed sizes: measuring 200 rows of 25 columns on every redraw would cost more than
-    // the charts.
-    const QFontMetrics metrics = table_->fontMetrics();
+    // Fixed sizes: measuring 200 rows on every redraw would cost more than the charts.
     table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    table_->verticalHeader()->setDefaultSectionSize(metrics.height() + 6);
+    table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    const int figure = metrics.horizontalAdvance(QStringLiteral("-188.888,88"));
-    for (int c = 0; c < model_->columnCount(); ++c) {
-        const int header = metrics.horizontalAdvance(model_->headerData(c, Qt::Horizontal).toString());
-        table_->setColumnWidth(c, std::max(c == 0 ? 0 : figure, header) + 16);
-    }
+    table_->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
 
-    dayLabel_ = new QLabel;
-    dayLabel_->setTextFormat(Qt::PlainText);
+    point_ = new QComboBox;
+    point_->setObjectName(QStringLiteral("punto"));
+    const std::pair<const char*, DayColumnPoint> points[] = {{"Negozio 1", DayColumnPoint::N1},
+                                                             {"Negozio 2", DayColumnPoint::N2},
+                                                             {"Negozio 3", DayColumnPoint::N3},
+                                                             {"Magazzino", DayColumnPoint::M},
+                                                             {"Totali della catena", DayColumnPoint::chain}};
+    for (const auto& [name, point] : points) point_->addItem(QString::fromUtf8(name), static_cast<int>(point));
+    auto* pointLabel = new QLabel(QStringLiteral("&Colonne di:"));
+    pointLabel->setBuddy(point_);
+    connect(point_, &QComboBox::currentIndexChanged, this, [this] {
+        const std::optional<int> keep = selected_;
+        model_->setPoint(static_cast<DayColumnPoint>(point_->currentData().toInt()));
+        fitTableColumns();
+        selectDay(keep);
+        if (!keep) table_->scrollToBottom();
+    });
+
+    tablePage_ = new QWidget;
+    auto* tableBox = new QVBoxLayout(tablePage_);
+    tableBox->setContentsMargins(0, 2, 0, 0);
+    auto* pointLine = new QHBoxLayout;
+    pointLine->addWidget(pointLabel);
+    pointLine->addWidget(point_);
+    pointLine->addStretch(1);
+    tableBox->addLayout(pointLine);
+    tableBox->addWidget(table_);
+
+    policy_ = new QCheckBox(QStringLiteral("Confronto con la &politica"));
+    policy_->setObjectName(QStringLiteral("politica"));
+    policy_->setToolTip(QStringLiteral(
+        "Le linee tratteggiate: la politica di pianificazione giocata sulla stessa domanda della partita."));
+    policy_->setChecked(openSettings()->value(QString::fromLatin1(kPolicyKey), true).toBool());
+    connect(policy_, &QCheckBox::toggled, this, [this](bool on) {
+        openSettings()->setValue(QString::fromLatin1(kPolicyKey), on);
+        showPolicy(on);
+    });
 
     auto* save = new QToolButton;
-    save->setText(QStringLiteral("Salva un grafico come PNG"));
+    save->setText(QStringLiteral("Salva grafico\u2026"));
+    save->setToolTip(QStringLiteral("Salva un grafico come immagine PNG"));
     save->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(save);
     for (int c = 0; c < ChartCount; ++c)
@@ -154,29 +263,37 @@ HistoryWindow::HistoryWindow(GameContext& game, QWidget* owner)
                         [this, c] { askAndSave(c); });
     save->setMenu(menu);
 
-    auto* bottom = new QWidget;
-    auto* bottomBox = new QVBoxLayout(bottom);
-    bottomBox->setContentsMargins(0, 0, 0, 0);
-    auto* line = new QHBoxLayout;
-    line->addWidget(dayLabel_, 1);
-    line->addWidget(save);
-    bottomBox->addLayout(line);
-    bottomBox->addWidget(table_);
+    dayLabel_ = new QLabel;
+    dayLabel_->setTextFormat(Qt::PlainText);
+    dayLabel_->setWordWrap(true);
 
-    auto* split = new QSplitter(Qt::Vertical);
-    split->addWidget(tabs_);
-    split->addWidget(bottom);
-    split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 1);
-    split->setChildrenCollapsible(false);
-    split->setSizes({560, 200});
+    auto* top = new QHBoxLayout;
+    top->addWidget(policy_);
+    top->addStretch(1);
+    top->addWidget(save);
+
+    split_ = new QSplitter(Qt::Vertical);
+    split_->addWidget(tabs_);
+    split_->addWidget(tablePage_);
+    split_->setStretchFactor(0, 3);
+    split_->setStretchFactor(1, 1);
+    split_->setChildrenCollapsible(false);
+    split_->setSizes({560, 200});
     auto* box = new QVBoxLayout(this);
-    box->setContentsMargins(6, 6, 6, 6);
-    box->addWidget(split);
+    box->setContentsMargins(4, 4, 4, 4);
+    box->setSpacing(3);
+    box->addLayout(top);
+    box->addWidget(split_, 1);
+    box->addWidget(dayLabel_);
 
+    legendPoints_ = charts_[Stock]->chart()->legend()->font().pointSizeF();
     for (int c = 0; c < ChartCount; ++c) {
         DayChart* chart = charts_[static_cast<std::size_t>(c)];
-        chart->setMinimumHeight(150);
+        chart->setMinimumSize(260, 110);
+        QFont title = chart->chart()->titleFont();
+        title.setPointSizeF(title.pointSizeF() * 0.95);
+        chart->chart()->setTitleFont(title);
+        chart->setPolicyShown(policy_->isChecked());
         chart->clicked = [this](double x) {
             const int row = model_->rowNearest(x);
             if (row >= 0) selectDay(model_->days()[static_cast<std::size_t>(row)].day);
@@ -193,6 +310,8 @@ HistoryWindow::HistoryWindow(GameContext& game, QWidget* owner)
     tick_.setSingleShot(true);
     connect(&tick_, &QTimer::timeout, this, [this] { flush(); });
 
+    fitTableColumns();
+    fitLayout();
     newGames_ = game_.onNewGame([this](const GameLog& log) { newGame(log); });
     days_ = game_.onDayRecorded([this](const DayRecord& day) { dayRecorded(day); });
     newGame(game_.log());
@@ -200,8 +319,25 @@ HistoryWindow::HistoryWindow(GameContext& game, QWidget* owner)
 
 HistoryWindow::~HistoryWindow() = default;
 
+HistoryWindow::Tab HistoryWindow::tabOf(int which) {
+    switch (which) {
+        case Stock:
+        case Demand:
+        case Profit: return OverviewTab;
+        case WarehouseStock:
+        case Shop1Stock:
+        case Shop2Stock:
+        case Shop3Stock: return StockTab;
+        case Costs:
+        case Money: return MoneyTab;
+        default: return SalesTab;
+    }
+}
+
 void HistoryWindow::newGame(const GameLog& log) {
+    ++gameNumber_;
     pending_.clear();
+    policyDays_.clear();
     model_->reset(log.days());
     selectDay(std::nullopt);
     stale_.fill(true);
@@ -234,6 +370,23 @@ void HistoryWindow::flush() {
     ++redraws_;
 }
 
+void HistoryWindow::updatePolicy() {
+    // Played again only when the game has changed since; its days are the player's demand.
+    const std::size_t length = model_->days().size();
+    if (!policy_->isChecked() || (policyGame_ == gameNumber_ && policyLength_ == length)) return;
+    policyGame_ = gameNumber_;
+    policyLength_ = length;
+    policyDays_.clear();
+    // The log may be ahead of the table by the days not drawn yet: they are drawn together.
+    const GameLog& log = game_.log();
+    if (log.days().size() != length) return;
+    try {
+        policyDays_ = policyOnSameDemand(log).days;
+    } catch (const Error&) {
+        policyDays_.clear();  // figures beyond the range: the player's lines stand alone
+    }
+}
+
 void HistoryWindow::redrawCharts() {
     // Charts wait until they are seen: those of other tabs, and all of them while the
     // window is closed.
@@ -246,17 +399,32 @@ void HistoryWindow::redrawCharts() {
 void HistoryWindow::bringUpToDate(int which) {
     const auto i = static_cast<std::size_t>(which);
     if (!stale_[i]) return;
-    charts_[i]->setDays(model_->days());
+    updatePolicy();
+    charts_[i]->setLastDay(gameLength());
+    charts_[i]->setDays(model_->days(), policy_->isChecked() ? &policyDays_ : nullptr);
     stale_[i] = false;
 }
 
-int HistoryWindow::tabOf(int which) const {
-    switch (which) {
-        case WarehouseStock:
-        case ShopStock: return 0;
-        case Money: return 2;
-        default: return 1;
+void HistoryWindow::showPolicy(bool shown) {
+    for (DayChart* c : charts_) c->setPolicyShown(shown);
+    stale_.fill(true);
+    redrawCharts();
+}
+
+int HistoryWindow::gameLength() const {
+    // The length the game was played with, or, before its first day, the one typed in now;
+    // never past the day step's last day, never short of the days played.
+    const GameLog& log = game_.log();
+    const std::string text =
+        log.empty() ? game_.fields().text(ParamField::durata) : log.parametersOf(log.days().back())[ParamField::durata];
+    Quantity length = 0;
+    try {
+        length = toQuantity(text);
+    } catch (const Error&) {
+        length = 0;
     }
+    const int played = model_->days().empty() ? 0 : model_->days().back().day;
+    return std::max(played, std::min<int>(length, kLastDay));
 }
 
 void HistoryWindow::selectDay(std::optional<int> day) {
@@ -291,8 +459,52 @@ void HistoryWindow::showDayCount() {
                                .arg(days)
                                .arg(*day));
     else
-        dayLabel_->setText(
-            QStringLiteral("Giorni giocati: %1. Un clic su un grafico o su una riga sceglie un giorno.").arg(days));
+        dayLabel_->setText(QStringLiteral("Giorni giocati: %1. Il mouse su un grafico mostra i valori del giorno, "
+                                          "un clic lo sceglie.")
+                               .arg(days));
+}
+
+void HistoryWindow::fitTableColumns() {
+    // Sized once for a column, not measured row by row: a figure as wide as the widest
+    // the game can show, or the header's longest line.
+    const QFontMetrics metrics = table_->fontMetrics();
+    const int figure = metrics.horizontalAdvance(QStringLiteral("-188.888,88"));
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        int header = 0;
+        for (const QString& line : model_->headerData(c, Qt::Horizontal).toString().split(QLatin1Char('\n')))
+            header = std::max(header, metrics.horizontalAdvance(line));
+        table_->setColumnWidth(c, std::max(c == 0 ? 0 : figure, header) + 16);
+    }
+}
+
+void HistoryWindow::fitLayout() {
+    const bool compact = width() < kCompactWidth;
+    if (laidOut_ && compact == compact_) return;
+    laidOut_ = true;
+    compact_ = compact;
+    if (compact) {
+        tabs_->addTab(tablePage_, QStringLiteral("Giorni"));
+        tabs_->setTabToolTip(TableTab, QStringLiteral("I giorni giocati, uno per riga"));
+    } else {
+        const int at = tabs_->indexOf(tablePage_);
+        if (at >= 0) tabs_->removeTab(at);
+        split_->addWidget(tablePage_);
+        tablePage_->show();
+        split_->setSizes({3 * split_->height() / 4, split_->height() / 4});
+    }
+    // Legends at the side where the tabs stack charts and there is width to spare, below
+    // them otherwise. Narrow, the axes go without their titles: the chart's own says what
+    // is drawn, and the plots keep their height.
+    for (int c = 0; c < ChartCount; ++c) {
+        DayChart* chart = charts_[static_cast<std::size_t>(c)];
+        const bool stacked = tabOf(c) == StockTab || tabOf(c) == SalesTab;
+        chart->chart()->legend()->setAlignment(!compact && stacked ? Qt::AlignRight : Qt::AlignBottom);
+        chart->dayAxis()->setTitleVisible(!compact && !stacked);
+        chart->valueAxis()->setTitleVisible(!compact);
+        QFont font = chart->chart()->legend()->font();
+        font.setPointSizeF(legendPoints_ * (compact ? 0.9 : 1.0));
+        chart->chart()->legend()->setFont(font);
+    }
 }
 
 void HistoryWindow::saveChartPng(int which, const QString& path) {
@@ -305,8 +517,18 @@ void HistoryWindow::saveChartPng(int which, const QString& path) {
 }
 
 void HistoryWindow::askAndSave(int which) {
-    static const char* const names[ChartCount] = {"scorte_magazzino",  "scorte_negozi",     "vendite_negozio_1",
-                                                  "vendite_negozio_2", "vendite_negozio_3", "costi_e_profitto"};
+    static const char* const names[ChartCount] = {"scorte",
+                                                  "domanda",
+                                                  "profitto",
+                                                  "scorte_magazzino",
+                                                  "scorte_negozio_1",
+                                                  "scorte_negozio_2",
+                                                  "scorte_negozio_3",
+                                                  "vendite_negozio_1",
+                                                  "vendite_negozio_2",
+                                                  "vendite_negozio_3",
+                                                  "costi",
+                                                  "ricavi_e_profitto"};
     QFileDialog dialog(this, QStringLiteral("Salva il grafico come PNG"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(QStringLiteral("Immagini PNG (*.png)"));
@@ -324,31 +546,14 @@ void HistoryWindow::askAndSave(int which) {
 }
 
 void HistoryWindow::showEvent(QShowEvent* event) {
-    if (!placed_) {
-        placed_ = true;
-        placeBesideOwner();
-    }
     QWidget::showEvent(event);
+    fitLayout();
     flush();
 }
 
-void HistoryWindow::placeBesideOwner() {
-    QWidget* owner = parentWidget();
-    if (!owner || !owner->isVisible()) return;
-    const QRect screen = owner->screen()->availableGeometry();
-    const QRect board = owner->frameGeometry();
-    // Room for the window manager's frame, which is not known before the first show.
-    const QSize size(std::min(width(), screen.width() - 16), std::min(height(), screen.height() - 48));
-    resize(size);
-    int x;
-    if (board.right() + 1 + size.width() <= screen.right() + 1)
-        x = board.right() + 1;
-    else if (board.left() - size.width() >= screen.left())
-        x = board.left() - size.width();
-    else
-        x = screen.right() + 1 - size.width();  // over the board's right part, its controls stay in view
-    const int y = std::clamp(board.top(), screen.top(), screen.bottom() + 1 - size.height());
-    move(x, y);
+void HistoryWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitLayout();
 }
 
 }  // namespace fornaval::ui

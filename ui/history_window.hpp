@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -10,7 +11,10 @@
 
 #include "core/context.hpp"
 
+class QCheckBox;
+class QComboBox;
 class QLabel;
+class QSplitter;
 class QTabWidget;
 class QTableView;
 
@@ -20,14 +24,33 @@ class DayChart;
 class DayLogModel;
 
 // "Storico": the game's days so far, as charts and as a table, kept up to date as the
-// days are played. The days it hears of are drawn a few times a second at most, so that
-// an automatic run is not slowed down by the charts.
+// days are played, with the planning policy played on the same demand beside the
+// player's lines. The days it hears of are drawn a few times a second at most, so that
+// an automatic run is not slowed down by the charts. Narrow, beside the board on a small
+// screen, it puts the table in a tab of its own; wide, under the charts.
 class HistoryWindow final : public QWidget {
 public:
-    // The charts, tab by tab.
-    enum Chart { WarehouseStock, ShopStock, Shop1Sales, Shop2Sales, Shop3Sales, Money, ChartCount };
+    // The charts, tab by tab: the overview, the stocks, the shops' sales, costs and profit.
+    enum Chart {
+        Stock,
+        Demand,
+        Profit,
+        WarehouseStock,
+        Shop1Stock,
+        Shop2Stock,
+        Shop3Stock,
+        Shop1Sales,
+        Shop2Sales,
+        Shop3Sales,
+        Costs,
+        Money,
+        ChartCount
+    };
+    enum Tab { OverviewTab, StockTab, SalesTab, MoneyTab, TableTab };
     // The shortest time between two redraws, in milliseconds, unless set otherwise.
     static constexpr int kRedrawInterval = 250;
+    // Narrower than this, the window takes its compact layout.
+    static constexpr int kCompactWidth = 600;
 
     HistoryWindow(GameContext& game, QWidget* owner);
     ~HistoryWindow() override;
@@ -36,6 +59,11 @@ public:
     QTabWidget* tabs() const { return tabs_; }
     QTableView* table() const { return table_; }
     DayLogModel& model() const { return *model_; }
+    QComboBox* pointChoice() const { return point_; }
+    QCheckBox* policyChoice() const { return policy_; }
+    bool compact() const { return compact_; }
+    // The tab that holds a chart.
+    static Tab tabOf(int which);
 
     // The day marked on the charts and selected in the table; none with nullopt.
     std::optional<int> selectedDay() const { return selected_; }
@@ -49,12 +77,16 @@ public:
     int redraws() const { return redraws_; }
     void setRedrawInterval(int ms) { interval_ = ms; }
 
+    // The policy's days on the same demand as drawn, while its lines are shown.
+    const std::vector<DayRecord>& policyDays() const { return policyDays_; }
+
     // Writes a chart as a PNG image, as it is on the screen (its tab is brought to the
     // front). Raises a fornaval::Error naming the file when it cannot be written.
     void saveChartPng(int which, const QString& path);
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void newGame(const GameLog& log);
@@ -63,26 +95,39 @@ private:
     void schedule();
     void redrawCharts();
     void bringUpToDate(int which);
+    void updatePolicy();
+    void showPolicy(bool shown);
+    void fitLayout();
+    void fitTableColumns();
     void showDayCount();
-    void placeBesideOwner();
     void askAndSave(int which);
-    int tabOf(int which) const;
+    int gameLength() const;
 
     GameContext& game_;
     DayLogModel* model_;
     QTabWidget* tabs_;
+    QSplitter* split_;
+    QWidget* tablePage_;
     QTableView* table_;
+    QComboBox* point_;
+    QCheckBox* policy_;
     QLabel* dayLabel_;
     std::array<DayChart*, ChartCount> charts_{};
     std::array<bool, ChartCount> stale_{};  // to redraw when its tab is next shown
     std::vector<DayRecord> pending_;
+    std::vector<DayRecord> policyDays_;
+    std::uint64_t gameNumber_ = 0;  // counts the new games heard of
+    std::uint64_t policyGame_ = 0;  // the game and its length the policy was played for
+    std::size_t policyLength_ = 0;
     std::optional<int> selected_;
     QTimer tick_;
     QElapsedTimer sinceRedraw_;
     int redraws_ = 0;
     int interval_ = kRedrawInterval;
     bool selecting_ = false;
-    bool placed_ = false;
+    bool compact_ = false;
+    bool laidOut_ = false;
+    qreal legendPoints_ = 9;  // the legends' own size, for the wide layout
     Subscription newGames_, days_;
 };
 

@@ -1,5 +1,6 @@
-// Fornaval: the windowed program. It reads no command line or setting; files only when
-// the user opens them from the menu.
+// Fornaval: the windowed program. It reads no command line; its settings are where the
+// user left the windows and the pace of the automatic run; files only when the user opens
+// them from the menu.
 
 #include <QApplication>
 #include <QEvent>
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     startup.done();
     QGuiApplication::setDesktopFileName(QStringLiteral("fornaval"));
+    fornaval::ui::speakItalian(app);
 
     fornaval::ui::Program program;
     fornaval::GameContext& game = program.game();

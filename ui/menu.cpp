@@ -1,6 +1,7 @@
 #include "ui/menu.hpp"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -41,8 +42,36 @@ BoardMenu buildBoardMenu(QMenuBar& bar) {
     QMenu* visualizza = menuOf(bar, "menuVisualizza", "&Visualizza");
     m.storico = entry(visualizza, "storico", "&Storico e grafici", QKeySequence(Qt::Key_F2));
     m.pagella = entry(visualizza, "pagella", "&Pagella", QKeySequence(Qt::Key_F3));
+    visualizza->addSeparator();
+    m.ritmo = visualizza->addMenu(QStringLiteral("&Ritmo dell'esecuzione automatica"));
+    m.ritmo->setObjectName(QStringLiteral("menuRitmo"));
+    m.ritmoScelte = new QActionGroup(m.ritmo);
+    m.ritmoScelte->setExclusive(true);
+    struct Pace {
+        int days;
+        const char* text;
+    };
+    static constexpr Pace kPaces[] = {
+        {0, "&Massimo"},
+        {50, "50 giorni al secondo"},
+        {20, "20 giorni al secondo"},
+        {10, "10 giorni al secondo"},
+        {5, "5 giorni al secondo"},
+        {2, "2 giorni al secondo"},
+        {1, "1 giorno al secondo"},
+    };
+    for (const Pace& pace : kPaces) {
+        QAction* choice = m.ritmo->addAction(QString::fromUtf8(pace.text));
+        choice->setObjectName(QStringLiteral("ritmo%1").arg(pace.days));
+        choice->setCheckable(true);
+        choice->setData(pace.days);
+        m.ritmoScelte->addAction(choice);
+        m.ritmi.push_back(choice);
+    }
+    m.pausa = entry(visualizza, "pausa", "P&ausa", QKeySequence(Qt::Key_F5));
+    m.unGiorno = entry(visualizza, "unGiorno", "&Un giorno alla volta", QKeySequence(Qt::Key_F6));
 
-    QMenu* aiuto = menuOf(bar, "menuAiuto", "A&iuto");
+    QMenu* aiuto = menuOf(bar, "menuAiuto", "&Aiuto");
     m.guida = entry(aiuto, "guida", "&Guida", QKeySequence(Qt::Key_F1));
     m.comeSuggerimento = entry(aiuto, "comeSuggerimento", "Come funziona il &suggerimento");
     aiuto->addSeparator();

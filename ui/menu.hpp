@@ -1,6 +1,10 @@
 #pragma once
 
+#include <vector>
+
 class QAction;
+class QActionGroup;
+class QMenu;
 class QMenuBar;
 
 namespace fornaval::ui {
@@ -18,6 +22,13 @@ struct BoardMenu {
     // Visualizza
     QAction* storico = nullptr;
     QAction* pagella = nullptr;
+    // Ritmo dell'esecuzione automatica: one choice of pace each, its days a second as data
+    // (0: as fast as the machine goes), exclusive.
+    QMenu* ritmo = nullptr;
+    QActionGroup* ritmoScelte = nullptr;
+    std::vector<QAction*> ritmi;
+    QAction* pausa = nullptr;     // "Pausa", or "Riprendi" while paused
+    QAction* unGiorno = nullptr;  // one more day of a paused run
     // Aiuto
     QAction* guida = nullptr;
     QAction* comeSuggerimento = nullptr;

@@ -30,6 +30,7 @@
 #include "ui/parameter_window.hpp"
 #include "ui/qt_services.hpp"
 #include "ui/report_window.hpp"
+#include "ui/settings.hpp"
 #include "ui/widget_fields.hpp"
 #include "ui/widgets.hpp"
 
@@ -92,15 +93,24 @@ Program::Program(const QString& title) {
     recorder_ = std::make_unique<Recorder>(*game_);
     // The menu follows the actions: anything done makes the game unsaved, and the menu
     // changes while an automatic run lets it through between two days.
-    listening_.push_back(game_->onActionStarted([this](UserAction, char32_t) {
-        dirty_ = true;
+    listening_.push_back(game_->onActionStarted([this](UserAction action, char32_t) {
+        // Looking at the parameters plays nothing; a parameter changed meanwhile counts
+        // when the window closes.
+        if (action == UserAction::VediDatiClick)
+            viewed_ = ParameterTexts::of(*fields_);
+        else if (action != UserAction::parametersClosed)
+            dirty_ = true;
         runs_.push_back(false);
     }));
     listening_.push_back(game_->onActionEnded([this] {
         if (runs_.empty()) return;
         const bool run = runs_.back();
         runs_.pop_back();
-        if (run) updateMenu();
+        if (run) {
+            updateMenu();
+            if (!running()) runsEnded();
+        }
+        updateTitle();
     }));
     listening_.push_back(game_->onTurn([this](TurnStep step) {
         if (step != TurnStep::started) return;
@@ -108,6 +118,7 @@ Program::Program(const QString& title) {
         if (!runs_.empty() && !runs_.back()) {
             runs_.back() = true;
             updateMenu();
+            updateTitle();
         }
     }));
     chooseFile = [this](FileRole role) { return askForFile(role); };
@@ -158,15 +169,22 @@ Program::Program(const QString& title) {
     onMenu(menu_.esci, [this] { board_->close(); });
     onMenu(menu_.storico, [this] { showHistory(); });
     onMenu(menu_.pagella, [this] { showReport(); });
+    setupPace();
     onMenu(menu_.guida, [this] { showGuide(); });
     onMenu(menu_.comeSuggerimento, [this] { showSuggestion(); });
     onMenu(menu_.informazioni, [this] { showAbout(); });
     // The menu is part of the board: blocked while the parameter window is up.
     QObject::connect(dati_, &TDati::opened, board_.get(), [this] { updateMenu(); });
     QObject::connect(dati_, &TDati::closed, board_.get(), [this] {
+        if (viewed_ && *viewed_ != ParameterTexts::of(*fields_)) dirty_ = true;
+        viewed_.reset();
+        forgetScenarioIfChanged();
         updateMenu();
+        updateTitle();
         refreshSuggestion();
     });
+    boardTitle_ = board_->windowTitle();
+    updateTitle();
 }
 
 Program::~Program() {
@@ -180,7 +198,13 @@ Program::~Program() {
 
 Fields& Program::fields() { return *fields_; }
 
-void Program::show() { board_->showCentred(); }
+void Program::show() {
+    rememberPlace(*board_);
+    if (restorePlace(*board_))
+        board_->show();
+    else
+        board_->showCentred();
+}
 
 bool Program::running() const { return std::find(runs_.begin(), runs_.end(), true) != runs_.end(); }
 
@@ -191,7 +215,48 @@ void Program::updateMenu() {
     // A game opened between two days of a run would be played on by the rest of the run,
     // and none of those days written down.
     board_->menu().apriPartita->setEnabled(!up && !running());
+    // Pausing is for a run going on.
+    const RunPace& pace = services_->pace();
+    board_->menu().pausa->setEnabled(!up && running());
+    board_->menu().pausa->setText(pace.paused() ? QStringLiteral("&Riprendi") : QStringLiteral("P&ausa"));
+    board_->menu().unGiorno->setEnabled(!up && running() && pace.paused());
 }
+
+void Program::updateTitle() {
+    // A "[*]" in the file's name is not the marker: doubled, Qt shows it as it is.
+    QString name = QFileInfo(path_).fileName();
+    name.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    board_->setWindowTitle(name.isEmpty() ? boardTitle_ + QStringLiteral("[*]")
+                                          : name + QStringLiteral("[*] - ") + boardTitle_);
+    board_->setWindowModified(unsaved());
+}
+
+void Program::setupPace() {
+    const BoardMenu& m = board_->menu();
+    RunPace& pace = services_->pace();
+    pace.setDaysPerSecond(openSettings()->value(QStringLiteral("ritmo"), 0).toInt());
+    for (QAction* choice : m.ritmi) {
+        choice->setChecked(choice->data().toInt() == pace.daysPerSecond());
+        QObject::connect(choice, &QAction::triggered, board_.get(),
+                         [this, choice] { paceChosen(choice->data().toInt()); });
+    }
+    QObject::connect(m.pausa, &QAction::triggered, board_.get(), [this] {
+        RunPace& p = services_->pace();
+        p.setPaused(!p.paused() && running());
+    });
+    QObject::connect(m.unGiorno, &QAction::triggered, board_.get(), [this] { services_->pace().step(); });
+    pace.changed = [this] { updateMenu(); };
+}
+
+void Program::paceChosen(int daysPerSecond) {
+    RunPace& pace = services_->pace();
+    pace.setDaysPerSecond(daysPerSecond);
+    openSettings()->setValue(QStringLiteral("ritmo"), pace.daysPerSecond());
+    for (QAction* choice : board_->menu().ritmi) choice->setChecked(choice->data().toInt() == pace.daysPerSecond());
+    if (history_) history_->setRedrawInterval(redrawInterval(pace.daysPerSecond()));
+}
+
+void Program::runsEnded() { services_->pace().runsEnded(); }
 
 bool Program::unsaved() const { return dirty_ && !game_->log().empty(); }
 
@@ -199,7 +264,7 @@ bool Program::askToSave() {
     if (!unsaved()) return true;
     QWidget* parent = QApplication::activeModalWidget();
     if (!parent) parent = board_.get();
-    QMessageBox box(parent);
+    CentredBox box(parent);
     box.setWindowTitle(services_->title());
     box.setIcon(QMessageBox::Question);
     box.setTextFormat(Qt::PlainText);
@@ -223,8 +288,20 @@ bool Program::askToSave() {
 
 void Program::newGame() {
     if (!askToSave()) return;
-    info_ = GameInfo{};
+    // The scenario stays for as long as the parameter window holds its parameters.
+    path_.clear();
     handlers_->NuovaClick();
+    updateTitle();
+}
+
+void Program::forgetScenarioIfChanged() {
+    if (!info_.hasScenario()) return;
+    for (const auto& [field, text] : info_.scenarioParameters) {
+        if (fields_->text(field) == text) continue;
+        info_ = GameInfo{};
+        refreshGuide();
+        return;
+    }
 }
 
 bool Program::saveGame(const QString& path) {
@@ -232,7 +309,11 @@ bool Program::saveGame(const QString& path) {
         const SavedGameHeader header{info_.scenarioTitle, info_.scenarioCode, utcNow()};
         writeFileAtomically(localPath(path), savedGameText(header, recorder_->lines()));
     });
-    if (done) dirty_ = false;
+    if (done) {
+        dirty_ = false;
+        path_ = path;
+        updateTitle();
+    }
     return done;
 }
 
@@ -262,8 +343,19 @@ bool Program::openGame(const QString& path) {
     copyFields(session->fields(), *fields_);
     game_->takeOver(session->game());
     recorder_ = std::make_unique<Recorder>(*game_, std::move(lines));
-    info_ = GameInfo{saved.header.scenarioTitle, saved.header.scenarioCode};
+    info_ = GameInfo{saved.header.scenarioTitle, saved.header.scenarioCode, {}, {}};
+    // The scenario's own lines are not kept in the file: the parameters of its first day stand for them.
+    if (info_.hasScenario() && !game_->log().empty()) {
+        const ParameterTexts& first = game_->log().parameterSets().front();
+        for (std::size_t i = 0; i < kParamCount; ++i) {
+            const auto field = static_cast<ParamField>(i);
+            info_.scenarioParameters.emplace_back(field, first[field]);
+        }
+    }
     dirty_ = false;
+    path_ = path;
+    updateTitle();
+    refreshGuide();
     refreshSuggestion();
     // The game was saved with the parameter window up: it comes back up, in its mode.
     if (session->parametersShown()) services_->showParameters();
@@ -276,13 +368,17 @@ bool Program::openScenario(const QString& path) {
                  [&] { scenario = parseScenario(readFile(localPath(path)), shownPath(path)); }))
         return false;
     if (!askToSave()) return false;
-    info_ = GameInfo{scenario.title, scenario.code()};
+    info_ = GameInfo{scenario.title, scenario.code(), scenario.description, scenario.parameters};
+    path_.clear();
+    refreshGuide();
+    showScenario(scenario.title, scenario.description);
     // Typed in while the parameter window is up, as a person would, so that the recorder
     // writes "click Nuova", the parameters, then the seed: a script that replays.
     QTimer::singleShot(0, dati_, [this, scenario] {
         if (!dati_->isHidden() && fields_->visible(Flag::conferma)) applyScenario(*game_, scenario);
     });
     handlers_->NuovaClick();
+    updateTitle();
     return true;
 }
 
@@ -304,33 +400,84 @@ void present(QWidget* window) {
     window->activateWindow();
 }
 
+// A window of the menu shown for the first time: where it was last time, or beside the board.
+// From then on it stays where the user leaves it, and is kept there for the next time.
+void placeFirstTime(QWidget& window, QWidget& board, const Beside& how) {
+    rememberPlace(window);
+    if (!restorePlace(window)) placeBeside(window, board, how);
+}
+
+// A text cut after `most` characters, with an ellipsis, never inside a character: a box lays
+// out whatever it is given, however long.
+QString shortened(const QString& text, qsizetype most) {
+    if (text.size() <= most) return text;
+    qsizetype at = most;
+    if (text.at(at - 1).isHighSurrogate()) --at;
+    return text.left(at) + QChar(0x2026);
+}
+
+// The history takes whatever room there is beside the board; the guides want less, and
+// the report, a page, more.
+constexpr int kHistoryNarrowest = 380;
+const Beside kHistoryBeside{QSize(1000, 1 << 16), kHistoryNarrowest, true};
+const Beside kGuideBeside{QSize(680, 700), 360, true};
+const Beside kReportBeside{QSize(820, 800), 600, true};
+
 }  // namespace
 
+int redrawInterval(int daysPerSecond) {
+    // A day at a time when the pace leaves the time for it, never more often than 25 times a second.
+    if (daysPerSecond <= 0) return HistoryWindow::kRedrawInterval;
+    return std::clamp(1000 / daysPerSecond, 40, HistoryWindow::kRedrawInterval);
+}
+
 void Program::showHistory() {
-    if (!history_) history_ = new HistoryWindow(*game_, board_.get());
+    if (!history_) {
+        history_ = new HistoryWindow(*game_, board_.get());
+        history_->setObjectName(QStringLiteral("storico"));
+        history_->setRedrawInterval(redrawInterval(services_->pace().daysPerSecond()));
+        placeFirstTime(*history_, *board_, kHistoryBeside);
+    }
     present(history_);
 }
 
 ReportWindow& Program::reportWindow() {
-    if (!report_) report_ = new ReportWindow(*game_, info_, board_.get());
+    if (!report_) {
+        report_ = new ReportWindow(*game_, info_, board_.get());
+        report_->setObjectName(QStringLiteral("pagella"));
+    }
     return *report_;
 }
 
-void Program::showReport() { present(&reportWindow()); }
+void Program::showReport() {
+    ReportWindow& report = reportWindow();
+    if (!reportPlaced_) {
+        reportPlaced_ = true;
+        placeFirstTime(report, *board_, kReportBeside);
+    }
+    present(&report);
+}
 
 void Program::showGuide() {
     if (!guide_) {
         guide_ = new HelpWindow(board_.get(), QStringLiteral("Guida di Fornaval"), QSize(680, 640));
         guide_->setObjectName(QStringLiteral("guida"));
-        guide_->setHtml(guideHtml());
+        placeFirstTime(*guide_, *board_, kGuideBeside);
     }
+    guide_->setHtml(scenarioHtml(info_.scenarioTitle, info_.scenarioCode, info_.scenarioDescription) + guideHtml());
     guide_->present();
+}
+
+void Program::refreshGuide() {
+    if (guide_ && guide_->isVisible())
+        guide_->setHtml(scenarioHtml(info_.scenarioTitle, info_.scenarioCode, info_.scenarioDescription) + guideHtml());
 }
 
 void Program::showSuggestion() {
     if (!suggestion_) {
         suggestion_ = new HelpWindow(board_.get(), QStringLiteral("Come funziona il suggerimento"), QSize(680, 700));
         suggestion_->setObjectName(QStringLiteral("comeSuggerimento"));
+        placeFirstTime(*suggestion_, *board_, kGuideBeside);
     }
     suggestion_->setHtml(suggestionHtml(*fields_, game_->decimalMark()));
     suggestion_->present();
@@ -343,7 +490,7 @@ void Program::refreshSuggestion() {
 
 void Program::showAbout() {
     if (!about_) {
-        about_ = new QMessageBox(board_.get());
+        about_ = new CentredBox(board_.get());
         about_->setObjectName(QStringLiteral("informazioni"));
         about_->setWindowTitle(QStringLiteral("Informazioni su Fornaval"));
         about_->setWindowModality(Qt::NonModal);
@@ -353,6 +500,23 @@ void Program::showAbout() {
         about_->setStandardButtons(QMessageBox::Ok);
     }
     present(about_);
+}
+
+void Program::showScenario(const std::string& title, const std::string& description) {
+    if (title.empty() && description.empty()) return;
+    QWidget* parent = QApplication::activeModalWidget();
+    if (!parent) parent = board_.get();
+    CentredBox box(parent);
+    box.setObjectName(QStringLiteral("scenario"));
+    box.setWindowTitle(QStringLiteral("Scenario"));
+    box.setIcon(QMessageBox::Information);
+    // Both come from the file: shown as they stand, never as markup.
+    box.setTextFormat(Qt::PlainText);
+    box.setText(QStringLiteral("Scenario: %1")
+                    .arg(title.empty() ? QStringLiteral("senza titolo") : shortened(qstr(title), 200)));
+    if (!description.empty()) box.setInformativeText(shortened(qstr(description), 3000));
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
 }
 
 QString Program::choose(FileRole role) { return chooseFile ? chooseFile(role) : QString(); }

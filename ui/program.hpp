@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QString>
@@ -87,6 +88,9 @@ public:
     // An automatic run is going on (its turns let the menu through between two days).
     bool running() const;
 
+    // The saved game the board holds, as it was last saved or opened; empty for none.
+    const QString& gamePath() const { return path_; }
+
     void showHistory();
     void showReport();
     void showGuide();
@@ -104,7 +108,14 @@ private:
     QString choose(FileRole role);
     ReportWindow& reportWindow();
     void updateMenu();
+    void updateTitle();
     void refreshSuggestion();
+    void refreshGuide();
+    void setupPace();
+    void paceChosen(int daysPerSecond);
+    void runsEnded();
+    void showScenario(const std::string& title, const std::string& description);
+    void forgetScenarioIfChanged();
 
     std::unique_ptr<TMenuGEN> board_;
     TDati* dati_;  // owned by the board
@@ -117,6 +128,9 @@ private:
     bool dirty_ = false;
     std::vector<bool> runs_;  // for each action under way, whether it is an automatic run
     std::vector<Subscription> listening_;
+    std::optional<ParameterTexts> viewed_;  // the parameters as "Vedi Dati" showed them
+    QString path_;
+    QString boardTitle_;
     QString lastFolder_;
     // Owned by the board, made when first opened; closing them only hides them.
     HistoryWindow* history_ = nullptr;
@@ -124,6 +138,10 @@ private:
     HelpWindow* guide_ = nullptr;
     HelpWindow* suggestion_ = nullptr;
     QMessageBox* about_ = nullptr;
+    bool reportPlaced_ = false;
 };
+
+// How often the history may redraw while the automatic run goes at a pace, in milliseconds.
+int redrawInterval(int daysPerSecond);
 
 }  // namespace fornaval::ui

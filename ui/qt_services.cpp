@@ -18,19 +18,6 @@ namespace fornaval::ui {
 
 namespace {
 
-// A box centred on the screen's work area rather than over its parent.
-class CentredBox final : public QMessageBox {
-public:
-    using QMessageBox::QMessageBox;
-
-protected:
-    void showEvent(QShowEvent* event) override {
-        QMessageBox::showEvent(event);  // fixes the box's size
-        if (event->spontaneous()) return;
-        centreOnWorkArea(*this);
-    }
-};
-
 // What a box keeps of a long text at either end, in characters and in line breaks.
 constexpr int kBoxKeep = 150;
 constexpr int kBoxLines = 5;
@@ -158,7 +145,8 @@ bool QtServices::parametersShown() const { return !dati_.isHidden(); }
 bool QtServices::processEvents() {
     if (ending()) return false;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    return !ending();
+    if (ending()) return false;
+    return pace_.wait([this] { return ending(); });
 }
 
 }  // namespace fornaval::ui

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "core/services.hpp"
+#include "ui/run_pace.hpp"
 
 class QEventLoop;
 
@@ -27,6 +28,7 @@ public:
     void closeParameters() override;
     bool parametersShown() const override;
     // False once the program is ending, before or after letting the pending events run.
+    // Then waits as long as the pace of the automatic run asks, events still running.
     bool processEvents() override;
 
     bool ending() const;
@@ -34,12 +36,16 @@ public:
     // The caption of every box.
     const QString& title() const { return title_; }
 
+    // The pace of the automatic run, the only caller of processEvents.
+    RunPace& pace() { return pace_; }
+
 private:
     TMenuGEN& board_;
     TDati& dati_;
     QString title_;
     QEventLoop* modalLoop_ = nullptr;
     bool quitting_ = false;
+    RunPace pace_;
 };
 
 // The text a box shows: a text of more than a few hundred characters (or a few lines) is

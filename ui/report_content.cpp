@@ -108,6 +108,7 @@ ReportContent reportContent(const GameLog& log, const GameInfo& info, const Poli
     r.student = student;
     r.scenarioTitle = orNone(info.scenarioTitle);
     r.scenarioCode = orNone(info.scenarioCode);
+    r.scenarioDescription = qstr(info.scenarioDescription);
     r.date = date;
     r.days = static_cast<int>(log.days().size());
     if (log.empty()) {
@@ -377,6 +378,7 @@ void writeReport(QTextDocument& document, const ReportContent& r) {
              {QStringLiteral("Data"), italian.toString(r.date, QStringLiteral("d MMMM yyyy"))},
              {QStringLiteral("Giorni giocati"), days}},
             false, {28, 72});
+    if (!r.scenarioDescription.isEmpty()) w.paragraph(r.scenarioDescription);
 
     if (r.days > 0) {
         w.section(QStringLiteral("Risultati della partita"));

@@ -48,6 +48,7 @@ struct BestPolicyOutcome {
 struct ReportContent {
     QString student;
     QString scenarioTitle, scenarioCode;  // "nessuno" when there is none
+    QString scenarioDescription;          // empty when there is none
     QDate date;
     int days = 0;     // days played
     int lastDay = 0;  // the last of them

@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -190,25 +189,8 @@ void ReportWindow::rebuild() {
 }
 
 void ReportWindow::showEvent(QShowEvent* event) {
-    if (!placed_) {
-        placed_ = true;
-        placeOverOwner();
-    }
     QWidget::showEvent(event);
     if (dirty_) refreshShown();
-}
-
-void ReportWindow::placeOverOwner() {
-    QWidget* owner = parentWidget();
-    if (!owner || !owner->isVisible()) return;
-    const QRect screen = owner->screen()->availableGeometry();
-    // Room for the window manager's frame, which is not known before the first show.
-    const QSize size(std::min(width(), screen.width() - 16), std::min(height(), screen.height() - 48));
-    resize(size);
-    QRect r(QPoint(), size);
-    r.moveCenter(owner->frameGeometry().center());
-    move(std::clamp(r.left(), screen.left(), screen.right() + 1 - size.width()),
-         std::clamp(r.top(), screen.top(), screen.bottom() + 1 - size.height()));
 }
 
 void ReportWindow::exportPdf(const QString& path) {

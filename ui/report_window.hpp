@@ -64,7 +64,6 @@ private:
     void searchEnded();
     void rebuild();
     void exportAsked(bool pdf);
-    void placeOverOwner();
 
     GameContext& game_;
     const GameInfo& info_;
@@ -73,7 +72,6 @@ private:
     QLabel* status_;
     QDate date_;
     bool dirty_ = true;
-    bool placed_ = false;
     QTimer later_;  // one refresh for a burst of changes
     QTimer typed_;  // one new page for a burst of keys
 

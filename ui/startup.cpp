@@ -5,7 +5,11 @@
 #include <cstring>
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QString>
+#include <QTranslator>
 #include <QtGlobal>
 
 namespace fornaval::ui {
@@ -34,6 +38,19 @@ void onStartupMessage(QtMsgType type, const QMessageLogContext& context, const Q
 }
 
 }  // namespace
+
+bool speakItalian(QCoreApplication& app) {
+    const QLocale italian(QLocale::Italian, QLocale::Italy);
+    QLocale::setDefault(italian);
+    auto* qt = new QTranslator(&app);
+    if (!qt->load(italian, QStringLiteral("qtbase"), QStringLiteral("_"),
+                  QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete qt;
+        return false;
+    }
+    QCoreApplication::installTranslator(qt);
+    return true;
+}
 
 bool displayNamed(int argc, char** argv) {
     if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return true;

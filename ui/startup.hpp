@@ -1,6 +1,14 @@
 #pragma once
 
+class QCoreApplication;
+
 namespace fornaval::ui {
+
+// Qt's own texts in Italian, as the rest of the program is: the buttons of its boxes, its
+// file dialogs, its context menus (Qt's translations, Debian qt6-translations-l10n), and
+// the Italian forms of dates and sizes. False, with Qt's English left, when the
+// translations are not installed.
+bool speakItalian(QCoreApplication& app);
 
 // Start-up without a window system. Qt answers a missing or unreachable display by
 // aborting with a core dump; the program says instead, on standard error, that it needs a

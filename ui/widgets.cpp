@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 #include <optional>
 
@@ -19,6 +20,7 @@
 #include <QPointer>
 #include <QProxyStyle>
 #include <QScreen>
+#include <QShowEvent>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QSvgRenderer>
@@ -210,30 +212,48 @@ QMargins frameOf(const QWidget& window) {
 // The frame last seen around a window of the program.
 QMargins gLastFrame;
 
-// Moves the window's client area so that a frame of `frame` around it is centred on the
-// work area of its owner's screen.
-void placeCentred(QWidget& window, const QMargins& frame) {
+// Where a window's client area goes, given the frame around it.
+using Placement = std::function<QRect(const QWidget& window, const QMargins& frame)>;
+
+// Moves the window's client area where the placement puts it for a frame of `frame`.
+void applyPlacement(QWidget& window, const Placement& where, const QMargins& frame) {
+    const QRect client = where(window, frame);
+    if (client.isValid() && client != window.geometry()) window.setGeometry(client);
+}
+
+// The size a window is bound to: right after mapping it can report a stale one for a moment.
+QSize boundSize(const QWidget& window) {
+    return window.size().expandedTo(window.minimumSize()).boundedTo(window.maximumSize());
+}
+
+// The work area of the screen of the window's owner, or of the window's own.
+QRect workAreaOf(const QWidget& window) {
     const QWidget* owner = window.parentWidget() ? window.parentWidget()->window() : nullptr;
     const QScreen* screen = owner ? owner->screen() : window.screen();
     if (!screen) screen = QGuiApplication::primaryScreen();
-    if (!screen) return;
-    const QRect area = screen->availableGeometry();
-    // Right after mapping, the window can report a stale size for a moment; the size it
-    // is bound to is the one it will have.
-    const QSize size = window.size().expandedTo(window.minimumSize()).boundedTo(window.maximumSize());
-    const QSize outer = size.grownBy(frame);
-    const QPoint client(area.x() + (area.width() - outer.width()) / 2 + frame.left(),
-                        area.y() + (area.height() - outer.height()) / 2 + frame.top());
-    if (client != window.geometry().topLeft() || size != window.size()) window.setGeometry(QRect(client, size));
+    return screen ? screen->availableGeometry() : QRect();
 }
 
-// Watches a window placed by centreOnWorkArea until its frame is known, then centres it
-// once more with that frame. The window manager frames a window before it maps it, so the
-// frame is known by the window's first paint or activation; where neither brings one,
-// there is none to allow for.
+// A frame of `frame` around the window centred on the work area of its owner's screen.
+QRect centredOnWorkArea(const QWidget& window, const QMargins& frame) {
+    const QRect area = workAreaOf(window);
+    if (area.isEmpty()) return {};
+    const QSize size = boundSize(window);
+    const QSize outer = size.grownBy(frame);
+    return QRect(QPoint(area.x() + (area.width() - outer.width()) / 2 + frame.left(),
+                        area.y() + (area.height() - outer.height()) / 2 + frame.top()),
+                 size);
+}
+
+// Watches a window placed with a frame it did not know yet, until its frame is known, then
+// places it once more with that frame. The window manager frames a window before it maps
+// it, so the frame is known by the window's first paint or activation; where neither
+// brings one, there is none to allow for.
 class FrameWatch final : public QObject {
 public:
-    explicit FrameWatch(QWidget& window) : QObject(&window), window_(window) { window.installEventFilter(this); }
+    FrameWatch(QWidget& window, Placement where) : QObject(&window), window_(window), where_(std::move(where)) {
+        window.installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -256,7 +276,7 @@ private:
         if (!frame.isNull()) {
             gLastFrame = frame;
             // The user or the window manager may have made it fill the screen meanwhile.
-            if (window_.windowState() == Qt::WindowNoState) placeCentred(window_, frame);
+            if (window_.windowState() == Qt::WindowNoState) applyPlacement(window_, where_, frame);
             finish();
             return;
         }
@@ -271,21 +291,91 @@ private:
     }
 
     QWidget& window_;
+    Placement where_;
     bool painted_ = false;
     bool activated_ = false;
 };
+
+// Places the window with its frame as the window manager states it, or, not known yet,
+// with the frame last seen and again once its own is known.
+void placeFramed(QWidget& window, const Placement& where) {
+    // With its native window made, the frame's size is known wherever the window system
+    // tells it before the window is mapped.
+    (void)window.winId();
+    const QMargins known = frameOf(window);
+    applyPlacement(window, where, known.isNull() ? gLastFrame : known);
+    if (known.isNull()) new FrameWatch(window, where);
+}
 
 }  // namespace
 
 void showFocusFrame(QWidget* control) { control->setStyle(focusFrameStyle()); }
 
-void centreOnWorkArea(QWidget& window) {
-    // With its native window made, the frame's size is known wherever the window system
-    // tells it before the window is mapped.
-    (void)window.winId();
-    const QMargins known = frameOf(window);
-    placeCentred(window, known.isNull() ? gLastFrame : known);
-    if (known.isNull()) new FrameWatch(window);
+void centreOnWorkArea(QWidget& window) { placeFramed(window, centredOnWorkArea); }
+
+void CentredBox::showEvent(QShowEvent* event) {
+    QMessageBox::showEvent(event);  // fixes the box's size
+    if (event->spontaneous()) return;
+    centreOnWorkArea(*this);
+}
+
+namespace {
+
+// The frame around a window that has been framed, or the one last seen.
+QMargins knownFrame(const QWidget& window) {
+    const QMargins own = frameOf(window);
+    return own.isNull() ? gLastFrame : own;
+}
+
+}  // namespace
+
+void placeBeside(QWidget& window, QWidget& owner, const Beside& how) {
+    const QScreen* screen = owner.screen() ? owner.screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    const QMargins ownerFrame = knownFrame(owner);
+    QRect board = owner.geometry().marginsAdded(ownerFrame);
+    // The new window's frame is not known before it is shown: the board's stands in for it.
+    const int frameWidth = ownerFrame.left() + ownerFrame.right();
+    const int least = how.minimumWidth + frameWidth;
+    const int wanted = how.preferred.width() + frameWidth;
+    const int right = area.right() - board.right();
+    const int left = board.left() - area.left();
+
+    enum class Side { Right, Left, Over } side = Side::Over;
+    if (right >= least) {
+        side = Side::Right;
+    } else if (left >= least) {
+        side = Side::Left;
+    } else if (how.moveOwner && left + right >= least) {
+        // The board moves left, just enough to give the window the width it wants.
+        const int shift = std::min(left, std::min(wanted, left + right) - right);
+        board.translate(-shift, 0);
+        owner.move(owner.pos() - QPoint(shift, 0));
+        side = Side::Right;
+    }
+    const QSize preferred = how.preferred;
+    placeFramed(window, [board, area, side, preferred](const QWidget& w, const QMargins& frame) {
+        const int sides = frame.left() + frame.right(), ends = frame.top() + frame.bottom();
+        int room = area.width();
+        if (side == Side::Right) room = area.right() - board.right();
+        if (side == Side::Left) room = board.left() - area.left();
+        const QSize client =
+            QSize(std::min(preferred.width(), room - sides), std::min(preferred.height(), area.height() - ends))
+                .expandedTo(w.minimumSize())
+                .boundedTo(w.maximumSize());
+        const QSize outer = client.grownBy(frame);
+        int x = area.right() + 1 - outer.width();  // over the board's right part: its buttons stay in view
+        if (side == Side::Right) x = board.right() + 1;
+        if (side == Side::Left) x = board.left() - outer.width();
+        if (side == Side::Over && outer.width() < board.width()) {
+            // Centred over the board when there is no room beside it.
+            x = std::clamp(board.center().x() - outer.width() / 2, area.left(), area.right() + 1 - outer.width());
+        }
+        const int y = side == Side::Over ? board.center().y() - outer.height() / 2 : board.top();
+        const int top = std::clamp(y, area.top(), std::max(area.top(), area.bottom() + 1 - outer.height()));
+        return QRect(QPoint(x + frame.left(), top + frame.top()), client);
+    });
 }
 
 KeyButton::KeyButton(QWidget* parent, const QString& caption, const QRect& box, const QFont& font)

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRect>
@@ -77,6 +78,28 @@ void showFocusFrame(QWidget* control);
 // the frame of the last window seen framed stands in for it, and the window is centred
 // again, once, as soon as its own frame is known.
 void centreOnWorkArea(QWidget& window);
+// A box centred, with its frame, on the screen's work area every time it is shown, rather
+// than over its parent.
+class CentredBox final : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+};
+
+// How a window goes beside the board the first time it is shown.
+struct Beside {
+    QSize preferred;   // its size where there is room; taller than the screen for all of its height
+    int minimumWidth;  // narrower than this, it does not go beside the board
+    bool moveOwner;    // the board may move towards the left of the screen to make room
+};
+
+// Places a top-level window, before it is shown, beside its owner on the owner's screen,
+// frames included: on the right where there is room, else on the left, else (when allowed)
+// on the right after moving the owner left just enough; where there is no room at all,
+// centred over the owner. Its top is level with the owner's.
+void placeBeside(QWidget& window, QWidget& owner, const Beside& how);
 
 // A push button that passes every character typed on it while it has the focus to a
 // callback, then handles the key as a button does; Enter clicks it, as Space does.

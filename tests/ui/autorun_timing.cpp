@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
     QTest::qWait(200);
     PaintCounter counter, charts;
     p.board().field(BoardField::giorno).label->installEventFilter(&counter);
-    if (history) history->chart(HistoryWindow::WarehouseStock)->viewport()->installEventFilter(&charts);
+    if (history) history->chart(HistoryWindow::Stock)->viewport()->installEventFilter(&charts);
     const int redrawsBefore = history ? history->redraws() : 0;
 
     ModalCatcher boxes;
@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
         days.constData(), run / 1e6, all / 1e6, counter.paints, p.fields().text(BoardField::giorno).c_str(),
         p.fields().text(BoardField::Profitto).c_str(), static_cast<long long>(boxes.seen.size()));
     if (history)
-        std::printf("; Storico open: %d redraws, warehouse chart painted %d times", history->redraws() - redrawsBefore,
+        std::printf("; Storico open: %d redraws, stock chart painted %d times", history->redraws() - redrawsBefore,
                     charts.paints);
     if (report) std::printf("; Pagella open");
     std::printf("\n");

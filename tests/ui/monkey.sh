@@ -128,7 +128,7 @@ for round in $(seq 8); do
     wait_exit 2 && break
     for w in $(xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null); do
         case "$(xdotool getwindowname "$w" 2>/dev/null)" in
-            "$board_title") ;;
+            *"$board_name"*) ;;
             Fornaval)
                 xdotool windowactivate --sync "$w" key alt+n 2>/dev/null
                 sleep 0.2

@@ -6,6 +6,8 @@
 // usage: ui_screens FOLDER
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include <QApplication>
 #include <QDir>
@@ -46,9 +48,64 @@ void playLikeAStudent(Program& p, int days) {
 
 }  // namespace
 
+// Waits, with the events running, until the file appears in the folder; false after a minute.
+bool waitForFile(const QDir& out, const char* name) {
+    return QTest::qWaitFor([&] { return QFile::exists(out.filePath(QString::fromLatin1(name))); }, 60000);
+}
+
+int beside(const QDir& out) {
+    Program p;
+    ModalDriver driver;
+    driver.then("the parameter window", ModalDriver::isParameters, [&](QWidget*) {
+        QTest::keyClick(p.parameters().conferma(), 'P');
+        QTest::mouseClick(p.parameters().conferma(), Qt::LeftButton);
+    });
+    if (!driver.run([&] { p.show(); })) {
+        std::fprintf(stderr, "start-up failed: %s\n", driver.report().constData());
+        return 1;
+    }
+    ModalCatcher boxes;
+    p.game().setSeed(20261215);
+    p.showHistory();
+    QTest::qWait(300);
+    p.board().activateWindow();
+    QTest::keyClick(p.board().calcolo(), 'A');
+    QTest::qWait(800);
+    // Each tab as the window shows it beside the board, for review by eye.
+    HistoryWindow& history = *p.history();
+    const int shown = history.tabs()->currentIndex();
+    for (int t = 0; t < history.tabs()->count(); ++t) {
+        history.tabs()->setCurrentIndex(t);
+        QTest::qWait(150);
+        history.grab().save(out.filePath(QStringLiteral("storico-%1px-scheda-%2.png").arg(history.width()).arg(t + 1)));
+    }
+    history.tabs()->setCurrentIndex(shown);
+    QTest::qWait(150);
+    std::printf("ready: day %s, profit %s\n", p.fields().text(BoardField::giorno).c_str(),
+                p.fields().text(BoardField::Profitto).c_str());
+    std::fflush(stdout);
+    if (!waitForFile(out, "next")) return 1;
+    p.showGuide();
+    QTest::qWait(500);
+    std::printf("guide\n");
+    std::fflush(stdout);
+    if (!waitForFile(out, "done")) return 1;
+    if (!boxes.seen.isEmpty()) {
+        std::fprintf(stderr, "boxes came up: %s\n", boxes.seen.join(QStringLiteral(" | ")).toUtf8().constData());
+        return 1;
+    }
+    return 0;
+}
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("."));
+    if (argc > 2 && std::strcmp(argv[2], "beside") == 0) {
+        const int status = beside(out);
+        // exit(), not quit(): quitting closes the board, which asks about the unsaved game.
+        std::fflush(stdout);
+        std::_Exit(status);
+    }
     Program p;
     ModalDriver driver;
     driver.then("the parameter window", ModalDriver::isParameters,

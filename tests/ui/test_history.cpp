@@ -14,10 +14,20 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 #include <QValueAxis>
 
+#include <limits>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLegend>
+#include <QLegendMarker>
+
+#include "analysis/policy.hpp"
 #include "board.hpp"
 #include "core/error.hpp"
+#include "files/day_columns.hpp"
 #include "modal_driver.hpp"
 #include "planning/handlers.hpp"
 #include "ui/day_chart.hpp"
@@ -36,35 +46,60 @@ void playDays(Board& b, int days) {
     for (int i = 0; i < days; ++i) h.calcoloClick();
 }
 
-// What the window shows of a game: the days of its table and of each chart's lines.
+// The figure a column shows on a row; the table is switched to the column's stock point
+// and back.
+std::int64_t cell(const DayLogModel& constModel, int row, const QString& column) {
+    auto& m = const_cast<DayLogModel&>(constModel);
+    const DayColumnPoint was = m.point();
+    for (DayColumnPoint p :
+         {DayColumnPoint::N1, DayColumnPoint::N2, DayColumnPoint::N3, DayColumnPoint::M, DayColumnPoint::chain}) {
+        m.setPoint(p);
+        const int c = m.columnNamed(column);
+        if (c < 0) continue;
+        const std::int64_t v = m.index(row, c).data(DayLogModel::ValueRole).toLongLong();
+        m.setPoint(was);
+        return v;
+    }
+    m.setPoint(was);
+    return std::numeric_limits<std::int64_t>::min();
+}
+
+// What the window shows of a game: the days of its table and of each chart's series, the
+// policy's as the policy played them.
 QString mismatch(const HistoryWindow& w, const GameLog& log) {
     const std::vector<DayRecord>& days = log.days();
     const DayLogModel& m = w.model();
     if (m.rowCount() != static_cast<int>(days.size()))
         return QStringLiteral("%1 rows for %2 days").arg(m.rowCount()).arg(days.size());
-    const int lost2 = m.columnNamed(QStringLiteral("perso_N2"));
-    const int stock3 = m.columnNamed(QStringLiteral("scorta_N3"));
-    const int profit = m.columnNamed(QStringLiteral("profitto"));
     for (std::size_t i = 0; i < days.size(); ++i) {
         const int r = static_cast<int>(i);
-        const auto value = [&](int c) { return m.index(r, c).data(DayLogModel::ValueRole).toLongLong(); };
-        if (value(0) != days[i].day || value(lost2) != days[i].node(Node::N2).lost ||
-            value(stock3) != days[i].node(Node::N3).stock || value(profit) != days[i].profit.count())
+        if (cell(m, r, QStringLiteral("giorno")) != days[i].day ||
+            cell(m, r, QStringLiteral("perso_N2")) != days[i].node(Node::N2).lost ||
+            cell(m, r, QStringLiteral("scorta_N3")) != days[i].node(Node::N3).stock ||
+            cell(m, r, QStringLiteral("profitto")) != days[i].profit.count())
             return QStringLiteral("row %1 differs from day %2").arg(r).arg(days[i].day);
     }
+    const std::vector<DayRecord> policy =
+        w.policyChoice()->isChecked() ? policyOnSameDemand(log).days : std::vector<DayRecord>();
     for (int c = 0; c < HistoryWindow::ChartCount; ++c) {
         DayChart* chart = w.chart(c);
-        for (int l = 0; l < chart->lineCount(); ++l) {
-            const QList<QPointF> points = chart->line(l)->points();
-            if (points.size() != static_cast<qsizetype>(days.size()))
-                return QStringLiteral("chart %1 line %2: %3 points").arg(c).arg(l).arg(points.size());
-            for (std::size_t i = 0; i < days.size(); ++i)
-                if (points[static_cast<qsizetype>(i)].x() != days[i].day)
-                    return QStringLiteral("chart %1 line %2: point %3 is not day %4")
+        for (int l = 0; l < chart->seriesCount(); ++l) {
+            const bool ofPolicy = chart->spec(l).source == DayChart::Source::policy;
+            const std::vector<DayRecord>& from = ofPolicy ? policy : days;
+            const QList<QPointF> points = chart->values(l);
+            if (points.size() != static_cast<qsizetype>(from.size()))
+                return QStringLiteral("chart %1 series %2: %3 points for %4 days")
+                    .arg(c)
+                    .arg(l)
+                    .arg(points.size())
+                    .arg(from.size());
+            for (std::size_t i = 0; i < from.size(); ++i)
+                if (points[static_cast<qsizetype>(i)].x() != from[i].day)
+                    return QStringLiteral("chart %1 series %2: point %3 is not day %4")
                         .arg(c)
                         .arg(l)
                         .arg(i)
-                        .arg(days[i].day);
+                        .arg(from[i].day);
         }
     }
     return QString();
@@ -88,6 +123,7 @@ private slots:
     void followsTheGame();
     void aBurstOfDaysIsDrawnOnce();
     void figuresOfTheTable();
+    void theTableShowsOneStockPoint();
     void tableAndChartsShareTheChosenDay_data();
     void tableAndChartsShareTheChosenDay();
     void lostSalesAreMarked();
@@ -95,6 +131,10 @@ private slots:
     void aFailedSaveNamesTheFileAndLeavesNothing_data();
     void aFailedSaveNamesTheFileAndLeavesNothing();
     void savingThroughTheMenu();
+    void thePolicyOnTheSameDemand();
+    void axesFitTheGameOnTheBoard();
+    void theDayUnderTheMouse();
+    void compactBesideTheBoard();
 };
 
 void HistoryTest::followsTheGame() {
@@ -171,9 +211,9 @@ void HistoryTest::aBurstOfDaysIsDrawnOnce() {
     w.hide();
     playDays(b, 5);
     QTRY_COMPARE(w.model().rowCount(), 75);
-    QCOMPARE(w.chart(HistoryWindow::WarehouseStock)->line(0)->points().size(), 70);
+    QCOMPARE(w.chart(HistoryWindow::Stock)->values(0).size(), 70);
     w.show();
-    QCOMPARE(w.chart(HistoryWindow::WarehouseStock)->line(0)->points().size(), 75);
+    QCOMPARE(w.chart(HistoryWindow::Stock)->values(0).size(), 75);
 }
 
 void HistoryTest::figuresOfTheTable() {
@@ -181,34 +221,70 @@ void HistoryTest::figuresOfTheTable() {
     playDays(b, 4);
     HistoryWindow w(b.game, nullptr);
     w.flush();
-    const DayLogModel& m = w.model();
+    DayLogModel& m = w.model();
     const DayRecord& d = b.game.log().days()[1];
     struct Cell {
+        DayColumnPoint point;
         const char* column;
+        const char* header;
         std::int64_t value;
     };
     const Cell cells[] = {
-        {"giorno", d.day},
-        {"domanda_N1", d.node(Node::N1).demand},
-        {"venduto_N2", d.node(Node::N2).sold},
-        {"perso_N3", d.node(Node::N3).lost},
-        {"scorta_N1", d.node(Node::N1).stock},
-        {"ordinato_N3", d.node(Node::N3).ordered},
-        {"scorta_M", d.node(Node::M).stock},
-        {"in_viaggio_M", d.node(Node::M).onTheWay},
-        {"ricavo_totale", d.totals.revenue.count()},
-        {"costo_mantenimento_totale", d.totals.holding.count()},
-        {"profitto", d.profit.count()},
+        {DayColumnPoint::N1, "giorno", "Giorno", d.day},
+        {DayColumnPoint::N1, "domanda_N1", "Domanda", d.node(Node::N1).demand},
+        {DayColumnPoint::N2, "venduto_N2", "Venduto", d.node(Node::N2).sold},
+        {DayColumnPoint::N3, "perso_N3", "Perso", d.node(Node::N3).lost},
+        {DayColumnPoint::N1, "scorta_N1", "Scorta", d.node(Node::N1).stock},
+        {DayColumnPoint::N3, "ordinato_N3", "Ordinato", d.node(Node::N3).ordered},
+        {DayColumnPoint::M, "scorta_M", "Scorta", d.node(Node::M).stock},
+        {DayColumnPoint::M, "in_viaggio_M", "In\nviaggio", d.node(Node::M).onTheWay},
+        {DayColumnPoint::chain, "ricavo_totale", "Ricavi\nfinora", d.totals.revenue.count()},
+        {DayColumnPoint::chain, "costo_mantenimento_totale", "Mantenimento\nfinora", d.totals.holding.count()},
+        {DayColumnPoint::chain, "profitto", "Profitto", d.profit.count()},
     };
     for (const Cell& c : cells) {
+        m.setPoint(c.point);
         const int col = m.columnNamed(QString::fromLatin1(c.column));
         QVERIFY2(col >= 0, c.column);
-        QCOMPARE(m.headerData(col, Qt::Horizontal).toString(), QString::fromLatin1(c.column));
+        // Headers in Italian, with the meaning and the day log's name in the tooltip.
+        QCOMPARE(m.headerData(col, Qt::Horizontal).toString(), QString::fromUtf8(c.header));
+        QCOMPARE(m.headerData(col, Qt::Horizontal, DayLogModel::NameRole).toString(), QString::fromLatin1(c.column));
+        QVERIFY2(m.headerData(col, Qt::Horizontal, Qt::ToolTipRole).toString().endsWith(QString::fromLatin1(c.column)),
+                 c.column);
         QVERIFY2(m.index(1, col).data(DayLogModel::ValueRole).toLongLong() == c.value, c.column);
     }
     // Money to the cent with the decimal comma, pieces as whole numbers.
+    m.setPoint(DayColumnPoint::chain);
     const int profit = m.columnNamed(QStringLiteral("profitto"));
     QCOMPARE(m.index(1, profit).data().toString(), euroText(d.profit));
+}
+
+// One stock point at a time, as the drop-down list chooses: the day and that point's columns
+// of the day log, in its order, and no other.
+void HistoryTest::theTableShowsOneStockPoint() {
+    DistinctBoard b;
+    playDays(b, 3);
+    HistoryWindow w(b.game, nullptr);
+    w.flush();
+    const std::vector<DayColumn> all = dayColumns();
+    QCOMPARE(w.pointChoice()->count(), 5);
+    for (int i = 0; i < w.pointChoice()->count(); ++i) {
+        w.pointChoice()->setCurrentIndex(i);
+        const auto point = static_cast<DayColumnPoint>(w.pointChoice()->currentData().toInt());
+        QCOMPARE(w.model().point(), point);
+        QStringList expected, shown;
+        for (const DayColumn& c : all)
+            if (c.point == DayColumnPoint::day || c.point == point) expected << q(c.name);
+        for (int c = 0; c < w.model().columnCount(); ++c)
+            shown << w.model().headerData(c, Qt::Horizontal, DayLogModel::NameRole).toString();
+        QCOMPARE(shown, expected);
+        QVERIFY2(shown.size() < 20, qPrintable(w.pointChoice()->currentText()));
+        // Each column wide enough for its header's longest line.
+        const QFontMetrics metrics = w.table()->fontMetrics();
+        for (int c = 0; c < w.model().columnCount(); ++c)
+            for (const QString& line : w.model().headerData(c, Qt::Horizontal).toString().split(QLatin1Char('\n')))
+                QVERIFY2(w.table()->columnWidth(c) >= metrics.horizontalAdvance(line), qPrintable(line));
+    }
 }
 
 void HistoryTest::tableAndChartsShareTheChosenDay_data() {
@@ -216,7 +292,9 @@ void HistoryTest::tableAndChartsShareTheChosenDay_data() {
     QTest::addColumn<double>("x");
     QTest::addColumn<int>("day");
     QTest::newRow("warehouse stock, on a day") << int(HistoryWindow::WarehouseStock) << 12.0 << 12;
-    QTest::newRow("shop stock, just after a day") << int(HistoryWindow::ShopStock) << 7.3 << 7;
+    QTest::newRow("shop stock, just after a day") << int(HistoryWindow::Shop2Stock) << 7.3 << 7;
+    QTest::newRow("overview profit, nearer the next day") << int(HistoryWindow::Profit) << 9.7 << 10;
+    QTest::newRow("costs, on a day") << int(HistoryWindow::Costs) << 3.0 << 3;
     QTest::newRow("shop 2 sales, nearer the next day") << int(HistoryWindow::Shop2Sales) << 15.6 << 16;
     QTest::newRow("money, past the last day") << int(HistoryWindow::Money) << 20.0 << 20;
     QTest::newRow("shop 3 sales, the first day") << int(HistoryWindow::Shop3Sales) << 1.0 << 1;
@@ -280,20 +358,29 @@ void HistoryTest::lostSalesAreMarked() {
     playDays(b, 15);
     HistoryWindow w(b.game, nullptr);
     w.show();
-    w.tabs()->setCurrentIndex(1);
+    w.tabs()->setCurrentIndex(HistoryWindow::SalesTab);
     DayChart* c = w.chart(HistoryWindow::Shop3Sales);
-    QList<QPointF> expected;
-    for (const DayRecord& d : b.game.log().days())
-        if (d.node(Node::N3).lost > 0) expected.append(QPointF(d.day, d.node(Node::N3).demand));
-    QVERIFY(!expected.isEmpty());
-    QCOMPARE(c->gapMarkers()->points(), expected);
+    // Demand as bars: what was sold, with what was lost on top in a colour of its own.
+    QList<QPointF> sold, lost;
+    for (const DayRecord& d : b.game.log().days()) {
+        sold.append(QPointF(d.day, d.node(Node::N3).sold));
+        lost.append(QPointF(d.day, static_cast<double>(d.node(Node::N3).lost)));
+    }
+    QVERIFY(std::any_of(lost.begin(), lost.end(), [](const QPointF& p) { return p.y() > 0; }));
+    QCOMPARE(c->spec(0).name, QStringLiteral("venduto"));
+    QCOMPARE(c->spec(1).name, QStringLiteral("perso"));
+    QCOMPARE(c->values(0), sold);
+    QCOMPARE(c->values(1), lost);
+    QVERIFY(c->spec(1).colour != c->spec(0).colour);
+    QCOMPARE(c->spec(1).kind, DayChart::Kind::bar);
     // In the table the lost sales stand out as well.
-    const DayLogModel& m = w.model();
+    DayLogModel& m = w.model();
+    m.setPoint(DayColumnPoint::N3);
     const int col = m.columnNamed(QStringLiteral("perso_N3"));
     for (int r = 0; r < m.rowCount(); ++r) {
-        const bool lost = m.index(r, col).data(DayLogModel::ValueRole).toLongLong() > 0;
-        QCOMPARE(m.index(r, col).data(Qt::ForegroundRole).isValid(), lost);
-        QCOMPARE(m.index(r, col).data(Qt::FontRole).isValid(), lost);
+        const bool isLost = m.index(r, col).data(DayLogModel::ValueRole).toLongLong() > 0;
+        QCOMPARE(m.index(r, col).data(Qt::ForegroundRole).isValid(), isLost);
+        QCOMPARE(m.index(r, col).data(Qt::FontRole).isValid(), isLost);
     }
 }
 
@@ -365,7 +452,7 @@ void HistoryTest::savingThroughTheMenu() {
     saved.then("the file dialog", isFileDialog, choose(dir.filePath(QStringLiteral("costi"))));
     QVERIFY2(saved.run([&] { charts[HistoryWindow::Money]->trigger(); }), saved.report());
     QVERIFY(QImage(dir.filePath(QStringLiteral("costi.png"))).width() > 100);
-    QCOMPARE(w.tabs()->currentIndex(), 2);
+    QCOMPARE(w.tabs()->currentIndex(), int(HistoryWindow::MoneyTab));
 
     // A failure is shown, naming the file, and the window goes on.
     const QString missing = dir.filePath(QStringLiteral("manca/scorte.png"));
@@ -383,6 +470,165 @@ void HistoryTest::savingThroughTheMenu() {
     QCOMPARE(seen.textFormat, int(Qt::PlainText));
     QCOMPARE(seen.title, QStringLiteral("Storico e grafici"));
     QVERIFY(w.isVisible());
+}
+
+// Beside the player's lines, dashed, the policy played on the very same demand: its stock
+// and its profit, and none of it once switched off.
+void HistoryTest::thePolicyOnTheSameDemand() {
+    DistinctBoard b;
+    playDays(b, 40);
+    HistoryWindow w(b.game, nullptr);
+    w.resize(900, 800);
+    w.policyChoice()->setChecked(true);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    drawAll(w);
+    QCOMPARE(mismatch(w, b.game.log()), QString());
+    const std::vector<DayRecord> policy = policyOnSameDemand(b.game.log()).days;
+    QCOMPARE(policy.size(), std::size_t{40});
+    const auto seriesNamed = [](DayChart* c, const QString& name) {
+        for (int i = 0; i < c->seriesCount(); ++i)
+            if (c->spec(i).longName == name) return i;
+        return -1;
+    };
+    struct Expect {
+        int chart;
+        const char* series;
+        std::function<double(const DayRecord&)> value;
+    };
+    const Expect expected[] = {
+        {HistoryWindow::WarehouseStock, "scorta (politica)", [](const DayRecord& d) { return d.node(Node::M).stock; }},
+        {HistoryWindow::Shop2Stock, "scorta (politica)", [](const DayRecord& d) { return d.node(Node::N2).stock; }},
+        {HistoryWindow::Profit, "profitto (politica)", [](const DayRecord& d) { return euros(d.profit); }},
+        {HistoryWindow::Money, "profitto (politica)", [](const DayRecord& d) { return euros(d.profit); }},
+    };
+    for (const Expect& e : expected) {
+        DayChart* c = w.chart(e.chart);
+        const int i = seriesNamed(c, QString::fromUtf8(e.series));
+        QVERIFY2(i >= 0, e.series);
+        QCOMPARE(c->spec(i).style, Qt::DashLine);
+        QList<QPointF> want;
+        for (const DayRecord& d : policy) want.append(QPointF(d.day, e.value(d)));
+        QCOMPARE(c->values(i), want);
+        QVERIFY(c->drawn(i)->isVisible());
+    }
+    // The player's profit differs from the policy's: the two are not the same line.
+    QVERIFY(b.game.log().days().back().profit != policy.back().profit);
+
+    w.policyChoice()->setChecked(false);
+    drawAll(w);
+    for (const Expect& e : expected) {
+        DayChart* c = w.chart(e.chart);
+        const int i = seriesNamed(c, QString::fromUtf8(e.series));
+        QVERIFY(!c->drawn(i)->isVisible());
+        for (QLegendMarker* m : c->chart()->legend()->markers(c->drawn(i))) QVERIFY(!m->isVisible());
+        QVERIFY(c->values(i).isEmpty());
+    }
+    QCOMPARE(mismatch(w, b.game.log()), QString());
+}
+
+// The day axis runs over the game's length, the value axis over what the game shows: a
+// new game with smaller figures is not drawn against the axes of the one before.
+void HistoryTest::axesFitTheGameOnTheBoard() {
+    Board b;
+    b.set({{ParamField::durata, "30"}});
+    b.set({{BoardField::Pos_M, "5000"}});
+    playDays(b, 10);
+    HistoryWindow w(b.game, nullptr);
+    w.resize(900, 800);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.flush();
+    DayChart* stock = w.chart(HistoryWindow::Stock);
+    QCOMPARE(stock->dayAxis()->max(), 30.0);
+    QVERIFY2(stock->valueAxis()->max() >= 4900, qPrintable(QString::number(stock->valueAxis()->max())));
+
+    b.game.startNewGame();
+    b.set({{ParamField::durata, "200"}});
+    b.set({{BoardField::Pos_M, "120"}, {BoardField::giorno, "0"}});
+    playDays(b, 3);
+    w.flush();
+    QCOMPARE(stock->dayAxis()->max(), 200.0);
+    QVERIFY2(stock->valueAxis()->max() <= 200, qPrintable(QString::number(stock->valueAxis()->max())));
+    // A length past the last day, or one that is no number, gives the day step's own end.
+    b.set({{ParamField::durata, "1000"}});
+    b.game.startNewGame();
+    w.flush();
+    QCOMPARE(stock->dayAxis()->max(), double(kLastDay));
+    b.set({{ParamField::durata, "dieci"}});
+    b.game.startNewGame();
+    w.flush();
+    QCOMPARE(stock->dayAxis()->max(), 10.0);
+}
+
+// Under the mouse, the day's values of every series shown, as the table writes them.
+void HistoryTest::theDayUnderTheMouse() {
+    DistinctBoard b;
+    playDays(b, 12);
+    HistoryWindow w(b.game, nullptr);
+    w.resize(900, 800);
+    w.policyChoice()->setChecked(true);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.tabs()->setCurrentIndex(HistoryWindow::StockTab);
+    w.flush();
+    const DayRecord& d = b.game.log().days()[6];
+    const DayRecord& p = policyOnSameDemand(b.game.log()).days[6];
+    DayChart* shop = w.chart(HistoryWindow::Shop1Stock);
+    QCOMPARE(shop->valuesAt(7.3), QStringLiteral("Giorno 7\nscorta: %1\nin viaggio: %2\nscorta (politica): %3")
+                                      .arg(d.node(Node::N1).stock)
+                                      .arg(d.node(Node::N1).onTheWay)
+                                      .arg(p.node(Node::N1).stock));
+    DayChart* money = w.chart(HistoryWindow::Money);
+    w.tabs()->setCurrentIndex(HistoryWindow::MoneyTab);
+    QVERIFY2(money->valuesAt(6.6).contains(QStringLiteral("\nprofitto: %1 €").arg(euroText(d.profit))),
+             qPrintable(money->valuesAt(6.6)));
+    // A series hidden by its legend entry is left out.
+    w.tabs()->setCurrentIndex(HistoryWindow::StockTab);
+    QLegendMarker* inTransit = shop->chart()->legend()->markers(shop->drawn(1)).constFirst();
+    emit inTransit->clicked();
+    QVERIFY(!shop->valuesAt(7).contains(QStringLiteral("in viaggio")));
+    QVERIFY(shop->valuesAt(7).contains(QStringLiteral("scorta: ")));
+
+    // The mouse over the plot shows it as a tooltip, once the chart is laid out at its size.
+    QTest::qWait(100);
+    const QPoint at = shop->pointOf(7.2, (shop->valueAxis()->min() + shop->valueAxis()->max()) / 2).toPoint();
+    QTest::mouseMove(shop->viewport(), at);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QVERIFY2(QToolTip::text().contains(QStringLiteral("Giorno 7")), qPrintable(QToolTip::text()));
+}
+
+// Beside the board on a small screen there are about 400 pixels: the window fits them,
+// with the table in a tab of its own; wide, the table is under the charts again.
+void HistoryTest::compactBesideTheBoard() {
+    DistinctBoard b;
+    playDays(b, 20);
+    HistoryWindow w(b.game, nullptr);
+    const QSize least = w.minimumSizeHint().expandedTo(w.minimumSize());
+    QVERIFY2(least.width() <= 390 && least.height() <= 680,
+             qPrintable(QStringLiteral("%1x%2").arg(least.width()).arg(least.height())));
+    w.resize(390, 700);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(w.compact());
+    QCOMPARE(w.tabs()->count(), 5);
+    QCOMPARE(w.tabs()->tabText(HistoryWindow::TableTab), QStringLiteral("Giorni"));
+    w.tabs()->setCurrentIndex(HistoryWindow::TableTab);
+    QTRY_VERIFY(w.table()->isVisible());
+    w.tabs()->setCurrentIndex(HistoryWindow::OverviewTab);
+    w.flush();
+    for (int c : {HistoryWindow::Stock, HistoryWindow::Demand, HistoryWindow::Profit}) {
+        QVERIFY(w.chart(c)->isVisible());
+        QVERIFY2(w.chart(c)->height() >= 150, qPrintable(QString::number(w.chart(c)->height())));
+    }
+    drawAll(w);
+    QCOMPARE(mismatch(w, b.game.log()), QString());
+
+    w.resize(900, 800);
+    QTRY_VERIFY(!w.compact());
+    QCOMPARE(w.tabs()->count(), 4);
+    QTRY_VERIFY(w.table()->isVisible());
+    QVERIFY(w.chart(HistoryWindow::Stock)->isVisible());
 }
 
 QTEST_MAIN(HistoryTest)

@@ -6,12 +6,15 @@
 #include <cmath>
 #include <vector>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QProgressBar>
 #include <QTest>
 #include <QTextDocument>
 #include <QToolTip>
@@ -87,6 +90,9 @@ private slots:
     void focusFrameShows();
     void noLabelSitsOnALine_data();
     void noLabelSitsOnALine();
+    void trucksPassClearOfTheLabels();
+    void labelsStandClear_data();
+    void labelsStandClear();
 };
 
 void LooksTest::cutTextsShowInTooltips_data() {
@@ -320,6 +326,92 @@ void LooksTest::noLabelSitsOnALine() {
         crossed << QStringLiteral("see %1").arg(file);
     }
     QVERIFY2(crossed.isEmpty(), qPrintable(crossed.join(QStringLiteral("; "))));
+}
+
+// The trucks move along their bars over the board; what they draw must never cover a label
+// at any point of the way. The pictures' edit boxes and bars lie above the trucks and hide
+// what passes behind them; labels lie below.
+void LooksTest::trucksPassClearOfTheLabels() {
+    Program p;
+    QWidget& area = *p.board().client();
+    QStringList crossed;
+    for (Node n : kNodes) {
+        PictureBox* truck = p.board().truck(n);
+        // What the truck draws: the opaque pixels of its picture, alone.
+        QImage alone(truck->size(), QImage::Format_ARGB32_Premultiplied);
+        alone.fill(Qt::transparent);
+        truck->render(&alone, QPoint(), QRegion(), QWidget::DrawChildren);
+        QRect drawn;
+        for (int y = 0; y < alone.height(); ++y)
+            for (int x = 0; x < alone.width(); ++x)
+                if (qAlpha(alone.pixel(x, y)) > 24) drawn |= QRect(x, y, 1, 1);
+        QVERIFY2(!drawn.isEmpty(), qPrintable(truck->objectName()));
+        const NodeInfo& route = info(n);
+        for (int left = route.offset; left <= route.offset + route.barWidth - kTruckWidth; ++left) {
+            const QRect at = drawn.translated(left, truck->y());
+            for (QLabel* label : area.findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+                if (!label->geometry().intersects(at)) continue;
+                crossed << QStringLiteral("%1 at %2 over \"%3\"").arg(truck->objectName()).arg(left).arg(label->text());
+                break;
+            }
+            if (!crossed.isEmpty() && crossed.back().startsWith(truck->objectName())) break;
+        }
+    }
+    QVERIFY2(crossed.isEmpty(), qPrintable(crossed.join(QStringLiteral("; "))));
+}
+
+void LooksTest::labelsStandClear_data() {
+    QTest::addColumn<bool>("board");
+    QTest::newRow("board") << true;
+    QTest::newRow("parameters") << false;
+}
+
+// A label is read whole and on its own: no control above it cuts it off, and a label
+// beside another on the same line leaves a gap, so that a caption and its figure do not
+// run together ("Ordine medio Magazzino218").
+void LooksTest::labelsStandClear() {
+    QFETCH(bool, board);
+    constexpr int kGap = 3;
+    Program p;
+    // The longest texts the labels show in a game: average orders of three digits.
+    p.fields().setText(BoardField::Qm_M, "888");
+    p.fields().setText(BoardField::Qm_N, "88");
+    QWidget& window = board ? *p.board().client() : static_cast<QWidget&>(p.parameters());
+    const QList<QLabel*> labels = window.findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+    QStringList faults;
+    for (QLabel* label : labels) {
+        if (!label->isVisibleTo(&window) || label->text().trimmed().isEmpty()) continue;
+        // What the text's ink covers, not the blanks some captions end with.
+        const QFontMetrics metrics(label->font());
+        const QString trimmed = label->text().trimmed();
+        const QRect ink = metrics.tightBoundingRect(trimmed);
+        QRect text = label->geometry();
+        text.setWidth(ink.right() + 1);
+        if (label->alignment() & Qt::AlignRight) text.moveRight(label->geometry().right());
+        text.setLeft(text.left() + ink.left());
+        for (QWidget* control : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            const bool input = qobject_cast<QLineEdit*>(control) || qobject_cast<QAbstractButton*>(control) ||
+                               qobject_cast<QComboBox*>(control) || qobject_cast<QProgressBar*>(control);
+            if (input && control->isVisibleTo(&window) && control->geometry().intersects(text))
+                faults << QStringLiteral("\"%1\" (ink %2 to %3) under %4")
+                              .arg(label->text())
+                              .arg(text.left())
+                              .arg(text.right())
+                              .arg(control->objectName());
+        }
+        for (QLabel* other : labels) {
+            if (other == label || !other->isVisibleTo(&window) || other->text().trimmed().isEmpty()) continue;
+            const QRect g = other->geometry();
+            const bool sameLine = g.top() < text.bottom() && text.top() < g.bottom();
+            if (sameLine && g.left() > text.left() && g.left() - (text.right() + 1) < kGap)
+                faults << QStringLiteral("\"%1\" (ink to %2) against \"%3\" (from %4)")
+                              .arg(label->text())
+                              .arg(text.right())
+                              .arg(other->text())
+                              .arg(g.left());
+        }
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
 }
 
 QTEST_MAIN(LooksTest)

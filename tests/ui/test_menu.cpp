@@ -6,16 +6,20 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QTimer>
+#include <QTreeView>
 
 #include "core/value.hpp"
 #include "core/version.hpp"
@@ -33,6 +37,8 @@
 #include "ui/parameter_window.hpp"
 #include "ui/program.hpp"
 #include "ui/report_window.hpp"
+#include "ui/settings.hpp"
+#include "ui/startup.hpp"
 #include "ui/widgets.hpp"
 
 using namespace fornaval;
@@ -195,7 +201,7 @@ constexpr CaptionPlace kCaptions[] = {
     {"mantenimento", 393, 287},
     {"Q In Viaggio", 616, 17},
     {"Giorni", 680, 17},
-    {"Viaggio", 839, 7},
+    {"Viaggio", 835, 7},
     {"giorni", 912, 7},
     {"1.", 846, 79},
     {"2.", 846, 110},
@@ -212,8 +218,8 @@ constexpr CaptionPlace kCaptions[] = {
     {"ordine", 852, 264},
     {"mantenim.", 906, 264},
     {"Costi ", 863, 249},
-    {"Ordine medio Magazzino", 10, 293},
-    {"Ordine medio Negozio", 10, 312},
+    {"Ordine medio Magazzino", 7, 293},
+    {"Ordine medio Negozio", 7, 312},
     {"Giorno", 10, 420},
     {"Profitto", 153, 420},
     {"\u20AC", 403, 420},
@@ -242,6 +248,9 @@ private slots:
     void openedWithTheParameterWindowUp();
     void aGameThatCannotBeSaved();
     void scenarioRecordsAScriptThatReplays();
+    void titleNamesTheGame();
+    void qtSpeaksItalian();
+    void windowsKeepTheirPlaces();
     void exports();
     void closingTheBoardDuringARun_data();
     void closingTheBoardDuringARun();
@@ -333,6 +342,11 @@ void MenuTest::menuEntries_data() {
     row("menuPartita", "esci", "&Esci", QKeySequence(Qt::CTRL | Qt::Key_Q));
     row("menuVisualizza", "storico", "&Storico e grafici", QKeySequence(Qt::Key_F2));
     row("menuVisualizza", "pagella", "&Pagella", QKeySequence(Qt::Key_F3));
+    row("menuRitmo", "ritmo0", "&Massimo");
+    row("menuRitmo", "ritmo50", "50 giorni al secondo");
+    row("menuRitmo", "ritmo1", "1 giorno al secondo");
+    row("menuVisualizza", "pausa", "P&ausa", QKeySequence(Qt::Key_F5));
+    row("menuVisualizza", "unGiorno", "&Un giorno alla volta", QKeySequence(Qt::Key_F6));
     row("menuAiuto", "guida", "&Guida", QKeySequence(Qt::Key_F1));
     row("menuAiuto", "comeSuggerimento", "Come funziona il &suggerimento");
     row("menuAiuto", "informazioni", "&Informazioni su Fornaval");
@@ -344,7 +358,7 @@ void MenuTest::menuEntries() {
     QFETCH(QString, text);
     QFETCH(QKeySequence, keys);
     Program p;
-    const QStringList titles = {QStringLiteral("&Partita"), QStringLiteral("&Visualizza"), QStringLiteral("A&iuto")};
+    const QStringList titles = {QStringLiteral("&Partita"), QStringLiteral("&Visualizza"), QStringLiteral("&Aiuto")};
     QStringList seen;
     for (QAction* a : p.board().menuBar()->actions()) seen << a->text();
     QCOMPARE(seen, titles);
@@ -447,7 +461,10 @@ void MenuTest::menuBlockedWhileParametersAreShown() {
              why);
     QVERIFY(atStart);
     QVERIFY(bar->isEnabled());
-    for (QAction* a : bar->findChildren<QAction*>()) QVERIFY2(a->isEnabled(), qPrintable(a->text()));
+    // All but pausing, which waits for an automatic run.
+    const BoardMenu& m = p.board().menu();
+    for (QAction* a : bar->findChildren<QAction*>())
+        QVERIFY2(a->isEnabled() == (a != m.pausa && a != m.unGiorno), qPrintable(a->text()));
     ModalDriver driver;
     driver.then("the parameter window for viewing", ModalDriver::isParameters, [&](QWidget* w) {
         viewing = blocked();
@@ -629,8 +646,10 @@ void MenuTest::unsavedGameIsAskedAbout() {
         trigger.startsWith(QStringLiteral("Nuova")) || trigger == QStringLiteral("open scenario");
     QString typedScenario;
     ModalDriver driver;
+    QPoint offCentre;
     driver.then("the question about the unsaved game", ModalDriver::isMessageBox, [&](QWidget* w) {
         auto* box = qobject_cast<QMessageBox*>(w);
+        offCentre = capture(box).offCentre;
         QStringList buttons;
         for (QAbstractButton* b : box->buttons()) buttons << b->text();
         buttons.sort();
@@ -638,6 +657,9 @@ void MenuTest::unsavedGameIsAskedAbout() {
             return;  // the test times out waiting and says so
         click(box->button(answerButton(answer)));
     });
+    if (goesOn && trigger == QStringLiteral("open scenario"))
+        driver.then("the scenario", ModalDriver::isMessageBox,
+                    [](QWidget* w) { click(qobject_cast<QMessageBox*>(w)->button(QMessageBox::Ok)); });
     if (goesOn && asksForParameters)
         driver.then("the parameter window for the new game", ModalDriver::isParameters, [&](QWidget* w) {
             typedScenario = static_cast<TDati*>(w)->field(ParamField::venditemax)->text();
@@ -652,6 +674,9 @@ void MenuTest::unsavedGameIsAskedAbout() {
     }),
              driver.report());
 
+    // Centred with its frame on the screen, as every box of the program.
+    QVERIFY2(offCentre.manhattanLength() <= 2,
+             qPrintable(QStringLiteral("%1,%2").arg(offCentre.x()).arg(offCentre.y())));
     QCOMPARE(QFile::exists(saved), answer == QStringLiteral("save") && savePicked);
     if (QFile::exists(saved)) {
         // What was saved is the game that was asked about.
@@ -773,8 +798,9 @@ void MenuTest::aGameThatCannotBeSaved() {
 void MenuTest::scenarioRecordsAScriptThatReplays() {
     const QString path = dir_.filePath(QStringLiteral("classe.fvs"));
     const std::string text =
-        "# Fornaval scenario\n# formato: 1\n# titolo: Domanda alta\nseed 42\ntype Dati.venditemax 8\n"
-        "type Dati.R_pezzo 120\n";
+        "# Fornaval scenario\n# formato: 1\n# titolo: Domanda alta\n"
+        "# descrizione: Ogni negozio vende fino a 8 pezzi al giorno.\n# descrizione: <b>Attenzione</b> ai costi.\n"
+        "seed 42\ntype Dati.venditemax 8\ntype Dati.R_pezzo 120\n";
     writeText(path, text);
     const std::string code = parseScenario(text, "x").code();
     Program p;
@@ -785,7 +811,16 @@ void MenuTest::scenarioRecordsAScriptThatReplays() {
     p.chooseFile = [&](FileRole role) { return role == FileRole::OpenScenario ? path : QString(); };
     QString venditemax, price;
     bool entryMode = false;
+    BoxSeen told;
+    QString toldMore;
     ModalDriver driver;
+    // The scenario's title and description come first, as the file gives them.
+    driver.then("the scenario", ModalDriver::isMessageBox, [&](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        told = capture(box);
+        toldMore = box->informativeText();
+        click(box->button(QMessageBox::Ok));
+    });
     driver.then("the parameter window with the scenario", ModalDriver::isParameters, [&](QWidget* w) {
         auto* dati = static_cast<TDati*>(w);
         venditemax = dati->field(ParamField::venditemax)->text();
@@ -794,9 +829,21 @@ void MenuTest::scenarioRecordsAScriptThatReplays() {
         click(dati->conferma());
     });
     QVERIFY2(driver.run([&] { p.board().menu().apriScenario->trigger(); }), driver.report());
+    QCOMPARE(told.text, QStringLiteral("Scenario: Domanda alta"));
+    QVERIFY2(told.offCentre.manhattanLength() <= 2, "the scenario's box is not centred on the screen");
+    QCOMPARE(toldMore, QStringLiteral("Ogni negozio vende fino a 8 pezzi al giorno.\n<b>Attenzione</b> ai costi."));
+    QCOMPARE(told.textFormat, int(Qt::PlainText));
     QCOMPARE(venditemax, QStringLiteral("8"));
     QCOMPARE(price, QStringLiteral("120"));
     QVERIFY(entryMode);
+    // The guide opens with it, markup and all shown as text.
+    p.showGuide();
+    const QString guide = p.guide()->browser()->toPlainText();
+    QVERIFY2(guide.startsWith(QStringLiteral("Lo scenario: Domanda alta\nOgni negozio vende fino a 8 pezzi al giorno.\n"
+                                             "<b>Attenzione</b> ai costi.\nCodice dello scenario: ") +
+                              q(code)),
+             qPrintable(guide.left(200)));
+    p.guide()->close();
     QCOMPARE(p.game().seed(), 42u);
     QCOMPARE(q(p.gameInfo().scenarioTitle), QStringLiteral("Domanda alta"));
     QCOMPARE(q(p.gameInfo().scenarioCode), q(code));
@@ -821,14 +868,158 @@ void MenuTest::scenarioRecordsAScriptThatReplays() {
     const SavedGame again = parseSavedGame(readText(saved), "again");
     QCOMPARE(q(again.header.scenarioTitle), QStringLiteral("Domanda alta"));
     QCOMPARE(q(again.header.scenarioCode), q(code));
-    // Opened, it keeps them; "Nuova" plays no scenario.
+    // "Nuova" keeps following the scenario for as long as its parameters stand: here and
+    // in a game opened from the file, where those of its first day stand for them.
+    const auto newGame = [](Program& game, const QString& price) {
+        ModalDriver fresh;
+        fresh.then("the parameter window", ModalDriver::isParameters, [&](QWidget* w) {
+            if (!price.isEmpty()) typeInto(static_cast<TDati*>(w)->field(ParamField::R_pezzo), price);
+            click(static_cast<TDati*>(w)->conferma());
+        });
+        ModalDriver discard;
+        return fresh.run([&] {
+            game.newGame();
+            // The question about the unsaved game, if any.
+            for (QWidget* box : QApplication::topLevelWidgets())
+                if (auto* m = qobject_cast<QMessageBox*>(box); m && m->isVisible()) m->reject();
+        });
+    };
     Program other;
     QVERIFY(other.openGame(saved));
     QCOMPARE(q(other.gameInfo().scenarioCode), q(code));
+    for (Program* game : {&p, &other}) {
+        QVERIFY(game->saveGame(saved));
+        QVERIFY(newGame(*game, QString()));
+        QCOMPARE(q(game->gameInfo().scenarioTitle), QStringLiteral("Domanda alta"));
+        QCOMPARE(q(game->gameInfo().scenarioCode), q(code));
+        QVERIFY(newGame(*game, QStringLiteral("130")));
+        QVERIFY(game->gameInfo().scenarioTitle.empty() && game->gameInfo().scenarioCode.empty());
+    }
+}
+
+// The title names the game's file, once saved or opened, and marks a game with play not
+// saved; looking at the parameters is no play, changing one is.
+void MenuTest::titleNamesTheGame() {
+    Program p;
+    QByteArray why;
+    QVERIFY2(startAndPlay(p, 0, &why), why);
+    const QString board = QStringLiteral("Simulazione Fornaval - realizzato da ing. Orvelli");
+    QCOMPARE(p.board().windowTitle(), board + QStringLiteral("[*]"));
+    QVERIFY(!p.board().isWindowModified());
+    click(p.board().calcolo());
+    QVERIFY(p.board().isWindowModified());
+
+    // A "[*]" of the file's own name is shown as it is, not taken for the mark.
+    const QString path = dir_.filePath(QStringLiteral("prova[*].fvl"));
+    QVERIFY(p.saveGame(path));
+    QCOMPARE(p.board().windowTitle(), QStringLiteral("prova[*][*].fvl[*] - ") + board);
+    QCOMPARE(p.gamePath(), path);
+    QVERIFY(!p.board().isWindowModified());
+
+    const auto view = [&](const QString& price) {
+        ModalDriver driver;
+        driver.then("the parameter window for viewing", ModalDriver::isParameters, [&](QWidget* w) {
+            if (!price.isEmpty()) typeInto(static_cast<TDati*>(w)->field(ParamField::R_pezzo), price);
+            w->close();
+        });
+        return driver.run([&] { click(p.board().VediDati()); });
+    };
+    QVERIFY(view(QString()));
+    QVERIFY(!p.unsaved());
+    QVERIFY(!p.board().isWindowModified());
+    QVERIFY(view(QStringLiteral("101")));
+    QVERIFY(p.unsaved());
+    QVERIFY(p.board().isWindowModified());
+    QVERIFY(p.saveGame(path));
+    QVERIFY(!p.board().isWindowModified());
+    QTest::keyClick(p.board().calcolo(), 'S');
+    QVERIFY(p.board().isWindowModified());
+
+    // A new game belongs to no file.
     ModalDriver fresh;
-    fresh.then("the parameter window", ModalDriver::isParameters, [](QWidget* w) { w->close(); });
-    QVERIFY2(fresh.run([&] { other.newGame(); }), fresh.report());
-    QVERIFY(other.gameInfo().scenarioTitle.empty() && other.gameInfo().scenarioCode.empty());
+    fresh
+        .then("the question about the unsaved game", ModalDriver::isMessageBox,
+              [](QWidget* w) { click(qobject_cast<QMessageBox*>(w)->button(QMessageBox::Discard)); })
+        .then("the parameter window", ModalDriver::isParameters,
+              [](QWidget* w) { click(static_cast<TDati*>(w)->conferma()); });
+    click(p.board().calcolo());
+    QVERIFY2(fresh.run([&] { p.board().menu().nuova->trigger(); }), fresh.report());
+    QCOMPARE(p.board().windowTitle(), board + QStringLiteral("[*]"));
+    QVERIFY(p.gamePath().isEmpty());
+    QVERIFY(!p.board().isWindowModified());
+    // An opened game is named after its file.
+    QVERIFY(p.openGame(path));
+    QCOMPARE(p.board().windowTitle(), QStringLiteral("prova[*][*].fvl[*] - ") + board);
+}
+
+// Qt's own dialogs and boxes speak Italian, as the program does: the buttons of a box, the
+// captions and column headers of a file dialog.
+void MenuTest::qtSpeaksItalian() {
+    QVERIFY2(speakItalian(*qApp), "Qt's translations are not installed (Debian: qt6-translations-l10n)");
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel | QMessageBox::Save);
+    QCOMPARE(box.button(QMessageBox::Cancel)->text(), QStringLiteral("Annulla"));
+    QCOMPARE(box.button(QMessageBox::Save)->text(), QStringLiteral("Salva"));
+    QFileDialog dialog(nullptr, QStringLiteral("Apri partita"), dir_.path());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    auto* list = dialog.findChild<QTreeView*>();
+    QVERIFY(list);
+    QCOMPARE(list->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Nome"));
+    QStringList labels;
+    for (QLabel* label : dialog.findChildren<QLabel*>()) labels << label->text();
+    QVERIFY2(labels.contains(QStringLiteral("Cerca in:")), qPrintable(labels.join(QStringLiteral(" | "))));
+}
+
+// Where the user leaves the board and the windows of the menu, there they come back the next
+// time the program starts; a place no screen shows any more is not taken.
+void MenuTest::windowsKeepTheirPlaces() {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect history(screen.left() + 30, screen.top() + 20, 420, 660);
+    QPoint board;
+    {
+        Program p;
+        QByteArray why;
+        QVERIFY2(startProgram(
+                     p, [](TDati& d) { click(d.conferma()); }, &why),
+                 why);
+        p.board().move(p.board().pos() + QPoint(7, 5));
+        board = p.board().pos();
+        p.showHistory();
+        QVERIFY(QTest::qWaitForWindowExposed(p.history()));
+        p.history()->setGeometry(history);
+        p.history()->close();
+    }
+    Program again;
+    QByteArray why;
+    QVERIFY2(startProgram(
+                 again, [](TDati& d) { click(d.conferma()); }, &why),
+             why);
+    // The board is wider than the test's screen: Qt brings the window a few pixels back
+    // towards the screen as it restores it.
+    QVERIFY2(std::abs(again.board().x() - board.x()) <= 8 && again.board().y() == board.y(),
+             qPrintable(QStringLiteral("%1,%2 for %3,%4")
+                            .arg(again.board().x())
+                            .arg(again.board().y())
+                            .arg(board.x())
+                            .arg(board.y())));
+    QVERIFY(again.board().pos() != QPoint(board.x() - 7, board.y() - 5));
+    again.showHistory();
+    QVERIFY(QTest::qWaitForWindowExposed(again.history()));
+    QCOMPARE(again.history()->geometry(), history);
+
+    // Kept off every screen (a screen that has gone since): placed afresh, on the screen.
+    {
+        QWidget far;
+        far.setObjectName(QStringLiteral("guida"));
+        far.setGeometry(QRect(screen.right() + 4000, screen.top(), 300, 300));
+        rememberPlace(far);
+        far.show();
+        far.hide();
+    }
+    again.showGuide();
+    QVERIFY(QTest::qWaitForWindowExposed(again.guide()));
+    QVERIFY2(screen.intersects(again.guide()->geometry()),
+             qPrintable(QStringLiteral("%1,%2").arg(again.guide()->x()).arg(again.guide()->y())));
 }
 
 // The day log as CSV for a spreadsheet, and the report through its window.

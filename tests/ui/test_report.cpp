@@ -341,13 +341,15 @@ void ReportTest::typedTextStaysText() {
     QFETCH(QString, inCsv);
     Board b;
     playDays(b, 2);
-    const GameInfo scenario{typed.toStdString(), ""};  // the window keeps a reference
+    // The window keeps a reference. The scenario's description, from its file, is shown too.
+    const GameInfo scenario{typed.toStdString(), "", "Descrizione: " + typed.toStdString()};
     ReportWindow w(b.game, scenario, nullptr);
     w.studentName()->setText(typed);
     QTemporaryDir dir;
     w.exportCsv(dir.filePath(QStringLiteral("p.csv")));
     // Shown as typed, never read as markup.
     if (!typed.isEmpty()) QVERIFY(w.page()->toPlainText().contains(typed));
+    QVERIFY(w.page()->toPlainText().contains(QStringLiteral("Descrizione: ") + typed));
     const auto lines = parseCsv(readAll(dir.filePath(QStringLiteral("p.csv"))));
     QCOMPARE(q(csvLine(lines, "", "studente").at(1)), inCsv);
     QCOMPARE(q(csvLine(lines, "", "scenario").at(1)), typed.isEmpty() ? QStringLiteral("nessuno") : inCsv);

@@ -86,7 +86,9 @@ void WindowsTest::initialTexts() {
     QVERIFY(!f.visible(Flag::Suggerimento_IMG));
     QVERIFY(!p.board().suggerimento()->isVisibleTo(&p.board()));
     QVERIFY(!p.board().Automatico()->isVisibleTo(&p.board()));
-    QCOMPARE(p.board().windowTitle(), QStringLiteral("Simulazione Fornaval - realizzato da ing. Orvelli"));
+    // "[*]" is Qt's place for the mark of a game not saved: shown only when there is one.
+    QCOMPARE(p.board().windowTitle(), QStringLiteral("Simulazione Fornaval - realizzato da ing. Orvelli[*]"));
+    QVERIFY(!p.board().isWindowModified());
     QCOMPARE(p.parameters().windowTitle(), QStringLiteral("Dati della simulazione"));
     // The board's area, below the menu bar, has the layout's size; the window grows by the
     // menu bar's height.

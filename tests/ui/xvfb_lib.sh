@@ -18,9 +18,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Starts Xvfb (it picks a free display itself) and openbox on it.
-start_display() {
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# Starts Xvfb (it picks a free display itself) and openbox on it; the screen is 1280x1024
+# unless a size is given.
+start_display() {  # [WIDTHxHEIGHT]
+    Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -dpi 96 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
     local xvfb=$!
     pids+=($xvfb)
     for _ in $(seq 100); do
@@ -31,6 +32,8 @@ start_display() {
     [ -s "$work/display" ] || skip "Xvfb could not start: $(tail -n 3 "$work/xvfb.log" | tr '\n' ' ')"
     export DISPLAY=":$(head -n 1 "$work/display")"
     export XDG_RUNTIME_DIR="$work"
+    # The program keeps where its windows were: here, in a folder that goes with the test.
+    export XDG_CONFIG_HOME="$work/config"
     unset WAYLAND_DISPLAY QT_QPA_PLATFORM
     # Xvfb names its display a little before it takes connections: wait until one is taken.
     for _ in $(seq 100); do
@@ -61,7 +64,10 @@ start_program() {
     pids+=($program_pid)
 }
 
-board_title="Simulazione Fornaval - realizzato da ing. Orvelli"
+board_name="Simulazione Fornaval - realizzato da ing. Orvelli"
+# The board's title as a pattern for xdotool: the open game's file may come first, and a
+# star marks a game with days not saved.
+board_title="(.* - )?Simulazione Fornaval - realizzato da ing\\. Orvelli\\*?"
 dati_title="Dati della simulazione"
 
 find_window() {  # name [seconds] -> id of a visible window of that exact name, waiting
@@ -117,4 +123,19 @@ start_confirmed() {  # program [durata] [letter]
     xdotool key Return
     wait_gone "$dati_title" || fail "confirming did not close the parameter window"
     sleep 0.3
+}
+
+# The frame of a window as "left top width height": the client area as X reports it, grown
+# by the extents the window manager has published. Empty until the window is framed.
+frame_of() {  # window id
+    local info extents left top width height l r t b
+    info=$(xwininfo -id "$1" 2>/dev/null) || return 1
+    left=$(sed -n 's/.*Absolute upper-left X: *\(-\?[0-9]*\).*/\1/p' <<<"$info")
+    top=$(sed -n 's/.*Absolute upper-left Y: *\(-\?[0-9]*\).*/\1/p' <<<"$info")
+    width=$(sed -n 's/.*Width: *\([0-9]*\).*/\1/p' <<<"$info")
+    height=$(sed -n 's/.*Height: *\([0-9]*\).*/\1/p' <<<"$info")
+    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ',')
+    [ -n "$extents" ] || return 1
+    read -r l r t b <<<"$extents"
+    echo "$((left - l)) $((top - t)) $((width + l + r)) $((height + t + b))"
 }

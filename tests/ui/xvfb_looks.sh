@@ -1,7 +1,8 @@
 #!/bin/bash
 # The windows as a user first sees them, under Xvfb and the openbox window manager: the
-# board, the parameter window and an error box each come up with their whole frame (title
-# bar and borders included) centred on the screen's work area, within 2 pixels. Screenshots
+# board, the parameter window, an error box, "Informazioni", "Pagella" (with no room beside
+# the board) and the question about an unsaved game each come up with their whole frame
+# (title bar and borders included) centred on the screen's work area, within 2 pixels. Screenshots
 # of the two windows and of a tooltip over a number too long for its field go to the output
 # folder for review.
 #
@@ -16,21 +17,6 @@ for tool in xwininfo import; do
     command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed (Debian: x11-utils imagemagick)"
 done
 start_display
-
-# The frame of a window as "left top width height": the client area as X reports it, grown
-# by the extents the window manager has published. Empty until the window is framed.
-frame_of() {  # window id
-    local info extents left top width height l r t b
-    info=$(xwininfo -id "$1" 2>/dev/null) || return 1
-    left=$(sed -n 's/.*Absolute upper-left X: *\(-\?[0-9]*\).*/\1/p' <<<"$info")
-    top=$(sed -n 's/.*Absolute upper-left Y: *\(-\?[0-9]*\).*/\1/p' <<<"$info")
-    width=$(sed -n 's/.*Width: *\([0-9]*\).*/\1/p' <<<"$info")
-    height=$(sed -n 's/.*Height: *\([0-9]*\).*/\1/p' <<<"$info")
-    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ',')
-    [ -n "$extents" ] || return 1
-    read -r l r t b <<<"$extents"
-    echo "$((left - l)) $((top - t)) $((width + l + r)) $((height + t + b))"
-}
 
 # Passes when the frame's centre is within 2 pixels of the work area's, both ways. The
 # window manager may still be placing the window: the check is repeated for a while.
@@ -93,10 +79,27 @@ check_centred "the error box" "$box"
 xdotool key Return
 wait_gone Fornaval || fail "the error box did not close"
 
+# The program's information, and the report where the screen has no room beside the board:
+# centred too, frames included.
+xdotool windowactivate --sync "$board" key alt+a i 2>/dev/null
+about=$(find_window "Informazioni su Fornaval")
+[ -n "$about" ] || fail "Informazioni did not open"
+check_centred "Informazioni" "$about"
+xdotool windowactivate --sync "$about" key Return 2>/dev/null
+wait_gone "Informazioni su Fornaval" || fail "Informazioni did not close"
+xdotool windowactivate --sync "$board" key F3 2>/dev/null
+report=$(find_window Pagella)
+[ -n "$report" ] || fail "Pagella did not open"
+check_centred "Pagella" "$report"
+xdotool windowactivate --sync "$report" key alt+F4 2>/dev/null
+wait_gone Pagella || fail "Pagella did not close"
+
 xdotool windowactivate --sync "$board" key alt+F4 2>/dev/null || xdotool key alt+F4
 # Days have been played and not saved: the program asks first; not saving ends it.
 box=$(find_window Fornaval)
-[ -n "$box" ] && answer_box "$box" alt+n
+[ -n "$box" ] || fail "closing the board with days played did not ask about the game"
+check_centred "the question about the unsaved game" "$box"
+answer_box "$box" alt+n
 wait_exit 15 || fail "closing the board did not end the program"
 [ "$program_status" -eq 0 ] || fail "the program ended with status $program_status: $(cat "$work/program.log")"
 echo "screenshots: $out/looks-board.png $out/looks-dati.png $out/looks-startup.png $out/looks-tooltip.png"

@@ -26,7 +26,7 @@ sleep 0.3
 import -window "$board" "$out/fornaval-menu-board.png"
 
 # Each menu by its mnemonic; the screenshot shows it open over the board.
-for menu in p:partita v:visualizza i:aiuto; do
+for menu in p:partita v:visualizza a:aiuto; do
     xdotool key "alt+${menu%%:*}"
     sleep 0.4
     import -window root "$out/fornaval-menu-${menu#*:}.png"
@@ -53,8 +53,8 @@ open_window() {  # title file keys... ; the keys that close it follow "--"
     sleep 0.2
 }
 open_window "Guida di Fornaval" fornaval-guida.png F1
-open_window "Come funziona il suggerimento" fornaval-suggerimento.png alt+i s
-open_window "Informazioni su Fornaval" fornaval-informazioni.png alt+i i -- Return
+open_window "Come funziona il suggerimento" fornaval-suggerimento.png alt+a s
+open_window "Informazioni su Fornaval" fornaval-informazioni.png alt+a i -- Return
 open_window "Storico e grafici" "" F2
 open_window "Pagella" "" F3
 
