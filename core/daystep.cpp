@@ -100,12 +100,20 @@ private:
         f_.setMoney(node.orderCost, r.orderCostTotal, mark_);
     }
 
+    // A dispatch writes the node's slot whatever it held: pieces still travelling there
+    // never arrive. The slot always holds a number the step itself wrote.
+    void noteReplaced(Node n) {
+        NodeDay& r = rec_.node(n);
+        if (r.daysLeft > 0) r.wipedOut = q(info(n).onTheWay);
+    }
+
     void dispatchToShop(Node n) {
         const NodeInfo& shop = info(n);
         NodeDay& r = rec_.node(n);
         const Quantity order = q(shop.order);
         if (order <= 0) return;
         r.ordered = order;
+        noteReplaced(n);
         f_.setQuantity(Pos_M, qsub(q(Pos_M), order));
         const Quantity left = q(Pos_M);
         if (left > 0) {
@@ -136,6 +144,7 @@ private:
         NodeDay& r = rec_.node(Node::M);
         r.ordered = order;
         r.shipped = order;
+        noteReplaced(Node::M);
         f_.setQuantity(Ven_F, qadd(q(Ven_F), order));
         f_.copyText(ordine_M, inv_M);
         startTrip(Node::M);

@@ -21,6 +21,7 @@ struct NodeDay {
     Quantity shipped = 0;      // what left for the node today: less than ordered when the warehouse ran short
     std::int64_t arrived = 0;  // what joined the stock today
     bool tripStarted = false;
+    Quantity wipedOut = 0;  // pieces still on their way that today's dispatch replaced: they never arrive
 
     // Shops only.
     Quantity demand = 0;  // drawn

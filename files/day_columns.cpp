@@ -70,6 +70,9 @@ std::vector<DayColumn> dayColumns() {
         add("arrivato" + x, "Arrivato",
             "I pezzi arrivati oggi " + std::string(info(n).isShop ? "al negozio" : "al magazzino") + ".", "pezzi",
             F::count, p, pieces(&NodeDay::arrived));
+        add("perso_in_viaggio" + x, "Perso\nin viaggio",
+            "I pezzi ancora in viaggio " + toNode(n) + " che la spedizione di oggi ha sostituito: non arriveranno mai.",
+            "pezzi", F::count, p, pieces(&NodeDay::wipedOut), true);
         add("partenza" + x, "Partenza", "1 se oggi è partita una spedizione " + toNode(n) + ", altrimenti 0.", "",
             F::flag, p, [n](const DayRecord& d) { return std::int64_t{d.node(n).tripStarted ? 1 : 0}; });
     }

@@ -52,7 +52,7 @@ TEST(DayRecord, HoldsWhatTheDayDidAtEveryNode) {
 
     struct Expected {
         Node node;
-        Quantity stock, onTheWay, daysLeft, ordered, shipped;
+        Quantity stock, onTheWay, daysLeft, ordered, shipped, wipedOut;
         std::int64_t arrived;
         bool trip;
         Quantity demand, sold;
@@ -63,10 +63,10 @@ TEST(DayRecord, HoldsWhatTheDayDidAtEveryNode) {
     // loses one piece; the warehouse's new order replaces the 30 pieces on their way.
     // Holding: (on the way + stock) x rate x value / 365, rounded to the ten-thousandth.
     const Expected expected[] = {
-        {Node::M, 110, 50, 13, 50, 50, 0, true, 0, 0, 0, 0, 0, 1600000, 55233},
-        {Node::N1, 19, 6, 4, 6, 6, 0, true, 2, 2, 0, 2000000, 1400000, 25000, 11986},
-        {Node::N2, 23, 0, 0, 0, 0, 5, false, 4, 4, 0, 4000000, 2800000, 0, 11027},
-        {Node::N3, 0, 8, 4, 8, 8, 0, true, 4, 3, 1, 3000000, 2100000, 25000, 3836},
+        {Node::M, 110, 50, 13, 50, 50, 30, 0, true, 0, 0, 0, 0, 0, 1600000, 55233},
+        {Node::N1, 19, 6, 4, 6, 6, 0, 0, true, 2, 2, 0, 2000000, 1400000, 25000, 11986},
+        {Node::N2, 23, 0, 0, 0, 0, 0, 5, false, 4, 4, 0, 4000000, 2800000, 0, 11027},
+        {Node::N3, 0, 8, 4, 8, 8, 0, 0, true, 4, 3, 1, 3000000, 2100000, 25000, 3836},
     };
     for (const Expected& e : expected) {
         SCOPED_TRACE(info(e.node).label);
@@ -76,6 +76,7 @@ TEST(DayRecord, HoldsWhatTheDayDidAtEveryNode) {
         EXPECT_EQ(r.daysLeft, e.daysLeft);
         EXPECT_EQ(r.ordered, e.ordered);
         EXPECT_EQ(r.shipped, e.shipped);
+        EXPECT_EQ(r.wipedOut, e.wipedOut);
         EXPECT_EQ(r.arrived, e.arrived);
         EXPECT_EQ(r.tripStarted, e.trip);
         EXPECT_EQ(r.demand, e.demand);
@@ -116,6 +117,48 @@ TEST(DayRecord, ShortageRuleAndWhatItDidNotShip) {
     EXPECT_EQ(d.unshipped, 8);
     EXPECT_EQ(d.node(Node::N3).orderCost, Money());
     EXPECT_EQ(d.node(Node::M).stock, 0);
+}
+
+// The pieces a dispatch wipes out: those still travelling to the node, whatever the
+// dispatch ships (nothing, when the warehouse is empty); none once they have arrived.
+TEST(DayRecord, PiecesADispatchWipesOutOnTheirWay) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<BoardField, const char*>> board;
+        Node node;
+        Quantity wipedOut, shipped;
+    };
+    const Case cases[] = {
+        {"a shop order over a shipment 3 days out", {{inv_N1, "9"}, {gg_N1, "3"}, {ordine_N1, "14"}}, Node::N1, 9, 14},
+        {"a shop order on the day its shipment arrives",
+         {{inv_N2, "9"}, {gg_N2, "1"}, {ordine_N2, "14"}},
+         Node::N2,
+         0,
+         14},
+        {"the empty warehouse's zero dispatch",
+         {{Pos_M, "0"}, {inv_N3, "7"}, {gg_N3, "2"}, {ordine_N3, "5"}},
+         Node::N3,
+         7,
+         0},
+        {"a factory order over one on its way", {{inv_M, "40"}, {gg_M, "2"}, {ordine_M, "218"}}, Node::M, 40, 218},
+        {"no order, nothing replaced", {{inv_N1, "9"}, {gg_N1, "3"}}, Node::N1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Board b;
+        Listener l(b.game);
+        b.set({{ParamField::venditemax, "0"}});
+        for (const auto& [field, text] : c.board) b.fields.setText(field, text);
+        dayStep(b.game);
+        ASSERT_EQ(l.days.size(), 1u);
+        EXPECT_EQ(l.days[0].node(c.node).wipedOut, c.wipedOut);
+        EXPECT_EQ(l.days[0].node(c.node).shipped, c.shipped);
+        for (Node other : kNodes) {
+            if (other != c.node) {
+                EXPECT_EQ(l.days[0].node(other).wipedOut, 0) << info(other).label;
+            }
+        }
+    }
 }
 
 TEST(DayRecord, NoneForARefusedOrFailedDay) {
