@@ -49,6 +49,11 @@ std::string theCount(std::int64_t n) {
     return (vowel ? "gli " : "i ") + pieces(n);
 }
 std::string sales(std::int64_t n) { return num(n) + (n == 1 ? " vendita" : " vendite"); }
+std::string lostCount(std::int64_t n) { return num(n) + (n == 1 ? " vendita persa" : " vendite perse"); }
+// The form that agrees with a count.
+std::string plural(std::int64_t n, std::string_view one, std::string_view many) {
+    return std::string(n == 1 ? one : many);
+}
 
 std::string capital(std::string s) {
     if (!s.empty() && s[0] >= 'a' && s[0] <= 'z') s[0] = static_cast<char>(s[0] - 'a' + 'A');
@@ -182,9 +187,9 @@ public:
         std::size_t finding = 0;  // the finding of the event that took them away
     };
     void add(const Lot& lot) {
-        lots_.insert(std::upper_bound(lots_.begin(), lots_.end(), lot,
-                                      [](const Lot& a, const Lot& b) { return a.due < b.due; }),
-                     lot);
+        lots_.insert(
+            std::upper_bound(lots_.begin(), lots_.end(), lot, [](const Lot& a, const Lot& b) { return a.due < b.due; }),
+            lot);
     }
     // The lot that would serve the day's lost demand first, if any would.
     const Lot* head(Quantity day) const {
@@ -192,13 +197,16 @@ public:
             if (serves(lot, day)) return &lot;
         return nullptr;
     }
-    void serve(Quantity day, std::int64_t lost) {
+    // Serves the day's lost demand; `saved(finding, pieces)` hears what each lot saved.
+    template <class Saved>
+    void serve(Quantity day, std::int64_t lost, Saved&& saved) {
         for (Lot& lot : lots_) {
             if (lost == 0) return;
             if (!serves(lot, day)) continue;
             const std::int64_t used = std::min(lost, lot.left);
             lot.left -= used;
             lost -= used;
+            saved(lot.finding, used);
         }
     }
 
@@ -211,12 +219,12 @@ private:
 enum class Reference : std::uint8_t { none, arrival, order };
 
 enum class Variant : std::uint8_t {
-    stream,              // causes 1 and 2
-    tooSmall,            // ordine_scarso
-    late,                // ordine_tardivo
-    neverAgain,          // nessun_ordine: no order at all after u
-    demandAboveExpected, // nessun_ordine: the late order left while E was covered
-    beforeAnyArrival,    // nessun_ordine: no order could have arrived yet
+    stream,               // causes 1 and 2
+    tooSmall,             // ordine_scarso
+    late,                 // ordine_tardivo
+    neverAgain,           // nessun_ordine: no order at all after u
+    demandAboveExpected,  // nessun_ordine: the late order left while E was covered
+    beforeAnyArrival,     // nessun_ordine: no order could have arrived yet
 };
 
 struct LostDay {
@@ -226,13 +234,14 @@ struct LostDay {
     Reference reference = Reference::none;
     Quantity causeDay = 0;
     std::size_t event = 0;  // causes 1 and 2: the finding of the event
+    Quantity due = 0;       // ... and the day its pieces would have arrived
     // For the text, as the first day of a finding sees them.
-    Quantity lastUseful = 0;        // u
-    Quantity firstPossible = 0;     // the first day an order placed after it could arrive
-    std::int64_t causePieces = 0;   // arrived, or ordered
-    Quantity signalDay = -1;        // the end of day the warning showed; -1 none
-    std::int64_t position = 0;      // stock plus pieces on the way at that end of day
-    double expected = 0.0;          // E there
+    Quantity lastUseful = 0;       // u
+    Quantity firstPossible = 0;    // the first day an order placed after it could arrive
+    std::int64_t causePieces = 0;  // arrived, or ordered
+    Quantity signalDay = -1;       // the end of day the warning showed; -1 none
+    std::int64_t position = 0;     // stock plus pieces on the way at that end of day
+    double expected = 0.0;         // E there
     bool sameKey(const LostDay& o) const {
         return cause == o.cause && variant == o.variant && reference == o.reference && causeDay == o.causeDay &&
                event == o.event;
@@ -304,8 +313,8 @@ private:
     }
     // The index of a day, or npos.
     std::size_t indexOf(Quantity day) const {
-        const auto it = std::lower_bound(days_.begin(), days_.end(), day,
-                                         [](const DayRecord& d, Quantity v) { return d.day < v; });
+        const auto it =
+            std::lower_bound(days_.begin(), days_.end(), day, [](const DayRecord& d, Quantity v) { return d.day < v; });
         return it != days_.end() && it->day == day ? static_cast<std::size_t>(it - days_.begin()) : kStart;
     }
 
@@ -404,18 +413,32 @@ private:
                 if (const auto* lot = wiped.head(day)) {
                     ld.cause = LostSaleCause::replacedShipment;
                     ld.event = lot->finding;
+                    ld.due = lot->due;
                     ld.causeDay = findings_[lot->finding].day;
                 } else if (const auto* lot2 = unshipped.head(day)) {
                     ld.cause = LostSaleCause::emptyWarehouse;
                     ld.event = lot2->finding;
+                    ld.due = lot2->due;
                     ld.causeDay = findings_[lot2->finding].day;
                 } else {
                     ordering(s, i, arrival, orders, ld);
                 }
                 lost.push_back(ld);
             }
-            wiped.serve(day, r.lost);
-            unshipped.serve(day, r.lost);
+            // Each stream is a counterfactual of its own; the one the day is laid to
+            // is credited with the sales its pieces would have saved.
+            const LostSaleCause laid = lost.empty() || lost.back().index != i ? LostSaleCause::none : lost.back().cause;
+            const auto credit = [&](bool on) {
+                return [this, on, i](std::size_t finding, std::int64_t used) {
+                    if (!on) return;
+                    const Money margin = lostMargin(used, days_[i]);
+                    consequences_[finding].sales += used;
+                    consequences_[finding].margin += margin;
+                    findings_[finding].euro += margin;
+                };
+            };
+            wiped.serve(day, r.lost, credit(laid == LostSaleCause::replacedShipment));
+            unshipped.serve(day, r.lost, credit(laid == LostSaleCause::emptyWarehouse));
         }
 
         for (std::size_t k = 0; k < lost.size();) {
@@ -516,48 +539,47 @@ private:
             f.pieces += days_[ld.index].node(s).lost;
             f.euro += lostMargin(days_[ld.index].node(s).lost, days_[ld.index]);
         }
-        if (first.variant == Variant::stream) {
-            Finding& e = findings_[first.event];
-            e.euro += f.euro;
-            Consequence& c = consequences_[first.event];
-            c.sales += f.pieces;
-            c.margin += f.euro;
-        }
-        f.text = capital(days(f.day, f.lastDay)) + " " + the(s) + " ha perso " + sales(f.pieces) + " (" +
-                 euro(f.euro) + " di margine): " + lostSaleReason(s, first) + ".";
+        f.text = capital(days(f.day, f.lastDay)) + " " + the(s) + " ha perso " + sales(f.pieces) + " (" + euro(f.euro) +
+                 " di margine): " + lostSaleReason(s, first) + ".";
         add(std::move(f));
     }
 
     std::string lostSaleReason(Node s, const LostDay& ld) const {
         const Quantity delta = delay(s);
         const std::string expectation = "domanda attesa prima dell'arrivo di un ordine (" + figure(ld.expected) +
-                                        " pezzi in " + num(delta) + (delta == 1 ? " giorno)" : " giorni)");
+                                        (ld.expected == 1.0 ? " pezzo in " : " pezzi in ") + num(delta) +
+                                        (delta == 1 ? " giorno)" : " giorni)");
         const std::string endOf =
             ld.signalDay <= startDay_ ? "all'inizio della partita" : "a fine giorno " + num(ld.signalDay);
         switch (ld.variant) {
             case Variant::stream: {
                 const Finding& e = findings_[ld.event];
                 const NodeDay& r = days_[indexOf(e.day)].node(s);
+                const std::string due = " il giorno " + num(ld.due);
                 if (ld.cause == LostSaleCause::replacedShipment)
-                    return "le avrebbero coperte " + theCount(r.wipedOut) +
-                           " in viaggio cancellati dall'ordine del giorno " + num(e.day);
+                    return "l'ordine del giorno " + num(e.day) + " ha cancellato " + theCount(r.wipedOut) +
+                           " in viaggio, che " + plural(r.wipedOut, "sarebbe arrivato", "sarebbero arrivati") + due;
                 if (r.shipped == 0)
-                    return "le avrebbe coperte l'ordine di " + pieces(r.ordered) + " del giorno " + num(e.day) +
-                           ", che il magazzino, vuoto, non ha spedito";
-                return "le avrebbero coperte " + theCount(static_cast<std::int64_t>(r.ordered) - r.shipped) +
-                       " dell'ordine del giorno " + num(e.day) + " che il magazzino non ha spedito";
+                    return "il magazzino, vuoto, non ha spedito l'ordine di " + pieces(r.ordered) + " del giorno " +
+                           num(e.day) + ", che sarebbe arrivato" + due;
+                const std::int64_t missing = static_cast<std::int64_t>(r.ordered) - r.shipped;
+                return "il magazzino non ha spedito " + num(missing) + " dei " + num(r.ordered) +
+                       " pezzi ordinati il giorno " + num(e.day) + ", che " +
+                       plural(missing, "sarebbe arrivato", "sarebbero arrivati") + due;
             }
             case Variant::tooSmall:
                 return (ld.reference == Reference::arrival
-                            ? theCount(ld.causePieces) + " arrivati il giorno " + num(ld.causeDay) +
-                                  " non sono bastati"
+                            ? theCount(ld.causePieces) + plural(ld.causePieces, " arrivato", " arrivati") +
+                                  " il giorno " + num(ld.causeDay) +
+                                  plural(ld.causePieces, " non è bastato", " non sono bastati")
                             : "l'ordine di " + pieces(ld.causePieces) + " del giorno " + num(ld.causeDay) +
                                   " non sarebbe bastato, nemmeno arrivando per intero,") +
                        " fino al giorno " + num(ld.firstPossible) + ", il primo in cui poteva arrivare un nuovo ordine";
             case Variant::late:
-                return "l'ordine è partito il giorno " + num(ld.causeDay) + ", troppo tardi: per arrivare entro il giorno " +
-                       num(days_[ld.index].day) + " doveva partire entro il giorno " + num(ld.lastUseful) + ", e già " +
-                       endOf + " scorta e merce in viaggio (" + pieces(ld.position) + ") erano meno della " + expectation;
+                return "l'ordine è partito il giorno " + num(ld.causeDay) +
+                       ", troppo tardi: per arrivare entro il giorno " + num(days_[ld.index].day) +
+                       " doveva partire entro il giorno " + num(ld.lastUseful) + ", e già " + endOf +
+                       " scorta e merce in viaggio (" + pieces(ld.position) + ") erano meno della " + expectation;
             case Variant::neverAgain:
                 switch (ld.reference) {
                     case Reference::arrival:
@@ -633,9 +655,10 @@ private:
                          " che non ha usato prima " +
                          (toTheEnd[end - 1] ? std::string("della fine della partita") : "dell'arrivo successivo") +
                          ", oltre la domanda attesa in " + figure(th::kExcessTrips) + " viaggi (" + figure(limit(k)) +
-                         " pezzi): in quei giorni ha pagato " + euro(held) + " di mantenimento" +
-                         (policyKnown ? ", la politica " + euro(policyHeld) : std::string()) + ", e " +
-                         euro(f.euro) + " erano per i pezzi inutilizzati.";
+                         " pezzi): " + (f.day == f.lastDay ? "quel giorno" : "in quei giorni") + " ha pagato " +
+                         euro(held) + " di mantenimento" +
+                         (policyKnown ? ", la politica " + euro(policyHeld) : std::string()) + ", e " + euro(f.euro) +
+                         " erano per i pezzi inutilizzati.";
                 add(std::move(f));
             }
             k = end;
@@ -665,14 +688,14 @@ private:
         const NodeDay& mine = days_.back().node(n);
         const NodeDay& theirs = policy_.back().node(n);
         f.euro = std::max(mine.holdingTotal - theirs.holdingTotal, Money());
-        f.text = "La varianza degli ordini " + of(n) + " è stata " + decimal(*ratio, 2) +
-                 " volte quella della domanda a cui rispondevano (" +
-                 (info(n).isShop ? "i clienti" : "gli ordini dei negozi") + "), per la politica " +
-                 decimal(*policyRatio, 2) + " volte, con ordini fino a " + pieces(f.pieces) +
-                 (f.euro > Money() ? ": il mantenimento " + of(n) + " è costato " + euro(f.euro) +
-                                         " più che alla politica"
-                                   : std::string()) +
-                 ".";
+        f.text =
+            "La varianza degli ordini " + of(n) + " è stata " + decimal(*ratio, 2) +
+            " volte quella della domanda a cui rispondevano (" +
+            (info(n).isShop ? "i clienti" : "gli ordini dei negozi") + "), per la politica " +
+            decimal(*policyRatio, 2) + " volte, con ordini fino a " + pieces(f.pieces) +
+            (f.euro > Money() ? ": il mantenimento " + of(n) + " è costato " + euro(f.euro) + " più che alla politica"
+                              : std::string()) +
+            ".";
         add(std::move(f));
     }
 
@@ -693,7 +716,8 @@ private:
         p.shipped = r.shipped;
         p.stock = r.stock;
         p.onTheWay = r.onTheWay;
-        for (std::size_t k = i; k < policy_.size() && policy_[k].day <= f.lastDay; ++k) p.lost += policy_[k].node(f.node).lost;
+        for (std::size_t k = i; k < policy_.size() && policy_[k].day <= f.lastDay; ++k)
+            p.lost += policy_[k].node(f.node).lost;
         std::string did = r.ordered > 0 ? "ha ordinato " + pieces(r.ordered) : std::string("non ha ordinato");
         if (r.ordered > 0 && r.shipped < r.ordered)
             did += r.shipped == 0 ? ", ma non ne è partito nessuno" : ", di cui sono partiti " + num(r.shipped);
@@ -711,7 +735,8 @@ private:
                 ++orders;
                 largest = std::max<std::int64_t>(largest, d.node(f.node).ordered);
             }
-            p.text = "La politica sulla stessa domanda ha fatto " + num(orders) + (orders == 1 ? " ordine" : " ordini") +
+            p.text = "La politica sulla stessa domanda ha fatto " + num(orders) +
+                     (orders == 1 ? " ordine" : " ordini") +
                      (orders > 0 ? ", fino a " + pieces(largest) : std::string()) + ".";
         }
     }
@@ -720,36 +745,40 @@ private:
         const Finding& f = findings_[at];
         const Consequence& c = consequences_[at];
         const NodeDay& r = days_[indexOf(f.day)].node(f.node);
+        const std::string saved = lostCount(c.sales) + " (" + euro(c.margin) + " di margine) che " +
+                                  plural(c.sales, "sarebbe stata salvata", "sarebbero state salvate");
         std::string s = "Il giorno " + num(f.day) + " ";
         if (f.kind == FindingKind::replacedShipment) {
+            const std::string travelling =
+                pieces(r.wipedOut) + plural(r.wipedOut, " era", " erano") + " ancora in viaggio";
+            const std::string lost =
+                theCount(r.wipedOut) + plural(r.wipedOut, " non è mai arrivato", " non sono mai arrivati");
+            if (f.node == Node::M)
+                s += "il magazzino ha ordinato " + pieces(r.ordered) + " alla fabbrica mentre " + travelling + ": " +
+                     lost;
+            else if (r.shipped == 0)
+                s += the(f.node) + " ha ordinato " + pieces(r.ordered) + " al magazzino vuoto mentre " + travelling +
+                     ": la spedizione vuota ha preso il posto di quella in viaggio, che non è mai arrivata";
+            else
+                s += "è partita una spedizione di " + pieces(r.shipped) + " per " + the(f.node) + " mentre " +
+                     travelling + ": " + lost;
             const Event* e = nullptr;
             for (const Event& ev : events_)
                 if (ev.finding == at) e = &ev;
-            if (f.node == Node::M)
-                s += "il magazzino ha ordinato " + pieces(r.ordered) + " alla fabbrica mentre " + pieces(r.wipedOut) +
-                     " erano ancora in viaggio: " + theCount(r.wipedOut) + " non sono mai arrivati";
-            else if (r.shipped == 0)
-                s += the(f.node) + " ha ordinato " + pieces(r.ordered) + " al magazzino vuoto mentre " +
-                     pieces(r.wipedOut) + " erano ancora in viaggio: la spedizione vuota li ha cancellati";
-            else
-                s += "è partita una spedizione di " + pieces(r.shipped) + " per " + the(f.node) + " mentre " +
-                     pieces(r.wipedOut) + " erano ancora in viaggio: " + theCount(r.wipedOut) +
-                     " non sono mai arrivati";
             std::vector<std::string> parts;
-            if (e && e->trip > Money()) parts.push_back(euro(e->trip) + " del viaggio che li portava");
-            if (e && e->holding > Money()) parts.push_back(euro(e->holding) + " di mantenimento mentre viaggiavano");
-            if (c.sales > 0)
-                parts.push_back(euro(c.margin) + " di margine di " + sales(c.sales) + " perse che avrebbero coperto");
+            if (e && e->trip > Money()) parts.push_back(euro(e->trip) + " del viaggio che non è arrivato");
+            if (e && e->holding > Money()) parts.push_back(euro(e->holding) + " di mantenimento durante il viaggio");
+            if (c.sales > 0) parts.push_back("il margine di " + saved);
             if (!parts.empty()) s += " (costo stimato " + euro(f.euro) + ": " + listed(parts) + ")";
         } else {
             if (f.kind == FindingKind::partlyFilledOrder)
                 s += the(f.node) + " ha ordinato " + pieces(r.ordered) + " ma il magazzino ne aveva solo " +
-                     num(r.shipped) + ": " + pieces(f.pieces) + " non sono partiti";
+                     num(r.shipped) + ": " + pieces(f.pieces) + plural(f.pieces, " non è partito", " non sono partiti");
             else
                 s += the(f.node) + " ha ordinato " + pieces(r.ordered) +
                      " ma il magazzino era vuoto e non è partito nulla";
-            s += c.sales > 0 ? ", e per questo il negozio ha perso " + sales(c.sales) + " (" + euro(c.margin) +
-                                   " di margine)"
+            s += c.sales > 0 ? ", e con la merce mancante il negozio avrebbe evitato " + lostCount(c.sales) + " (" +
+                                   euro(c.margin) + " di margine)"
                              : ", senza vendite perse per questo";
         }
         return s + ".";
@@ -791,8 +820,8 @@ private:
                        num(o[idx(Node::N2)]) + " e " + num(o[idx(Node::N3)]);
             };
             g.text = "Giorno " + num(g.day) + ": il distacco dalla politica è cresciuto di " + euro(g.growth) +
-                     ", soprattutto per " + names[most] + " (" + euro(parts[most]) + "); avete ordinato: " +
-                     orders(g.playerOrders) + "; la politica: " + orders(g.policyOrders) + ".";
+                     ", soprattutto per " + names[most] + " (" + euro(parts[most]) +
+                     "); avete ordinato: " + orders(g.playerOrders) + "; la politica: " + orders(g.policyOrders) + ".";
         }
         return all;
     }

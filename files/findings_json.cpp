@@ -12,8 +12,9 @@ std::string optional(const std::optional<double>& x) { return x ? jsonNumber(*x)
 
 std::string findingJson(const Finding& f) {
     std::string out = "{\"tipo\": " + jsonString(info(f.kind).name) + ", \"giorno\": " + std::to_string(f.day) +
-                      ", \"giorno_fine\": " + std::to_string(f.lastDay) + ", \"nodo\": " + jsonString(nodeName(f.node)) +
-                      ", \"pezzi\": " + std::to_string(f.pieces) + ", \"euro\": " + jsonMoney(f.euro);
+                      ", \"giorno_fine\": " + std::to_string(f.lastDay) +
+                      ", \"nodo\": " + jsonString(nodeName(f.node)) + ", \"pezzi\": " + std::to_string(f.pieces) +
+                      ", \"euro\": " + jsonMoney(f.euro);
     out += ", \"causa\": " + (f.cause == LostSaleCause::none ? std::string("null") : jsonString(info(f.cause).name));
     out += ", \"giorno_causa\": " + (f.causeDay > 0 ? std::to_string(f.causeDay) : std::string("null"));
     out += ", \"rapporto\": " + optional(f.ratio) + ", \"rapporto_politica\": " + optional(f.policyRatio);
