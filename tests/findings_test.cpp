@@ -258,10 +258,11 @@ TEST(Findings, OrdersLateOrMissing) {
     ASSERT_EQ(unlucky.size(), 1u);
     EXPECT_EQ(unlucky[0].cause, LostSaleCause::noOrder);
     EXPECT_EQ(unlucky[0].causeDay, 4);
-    EXPECT_EQ(unlucky[0].text,
-              "Il giorno 5 il Negozio 3 ha perso 3 vendite (81 € di margine): l'ordine è partito il giorno 4, quando "
-              "scorta e merce in viaggio (5 pezzi) coprivano ancora la domanda attesa prima dell'arrivo di un ordine (4 "
-              "pezzi in 2 giorni), ma la domanda è stata più alta: serviva una scorta di sicurezza.");
+    EXPECT_EQ(
+        unlucky[0].text,
+        "Il giorno 5 il Negozio 3 ha perso 3 vendite (81 € di margine): l'ordine è partito il giorno 4, quando "
+        "scorta e merce in viaggio (5 pezzi) coprivano ancora la domanda attesa prima dell'arrivo di un ordine (4 "
+        "pezzi in 2 giorni), ma la domanda è stata più alta: serviva una scorta di sicurezza.");
 
     // The policy on the same demand: shop 1 held 6, at most the safety stock of 18, so it
     // ordered 14 on day 1; they came on day 3, and 16 left it at 18 again: 14 more on day 4.
@@ -409,10 +410,10 @@ TEST(Findings, RandomGamesAddUpAndNeverOverlap) {
                 EXPECT_GE(a.findings[i - 1].euro, f.euro);
             }
             EXPECT_LE(f.day, f.lastDay);
-            EXPECT_TRUE(f.text.starts_with("Il giorno " + std::to_string(f.day)) ||
-                        f.text.starts_with("Dal giorno " + std::to_string(f.day) + " al giorno " +
-                                           std::to_string(f.lastDay)) ||
-                        f.kind == FindingKind::variableOrders);
+            EXPECT_TRUE(
+                f.text.starts_with("Il giorno " + std::to_string(f.day)) ||
+                f.text.starts_with("Dal giorno " + std::to_string(f.day) + " al giorno " + std::to_string(f.lastDay)) ||
+                f.kind == FindingKind::variableOrders);
             spans[{f.kind, f.node}].emplace_back(f.day, f.lastDay);
             if (f.kind != FindingKind::lostSales) {
                 EXPECT_EQ(f.cause, LostSaleCause::none);
@@ -422,9 +423,10 @@ TEST(Findings, RandomGamesAddUpAndNeverOverlap) {
             EXPECT_TRUE(info(f.node).isShop);
             lostMargin += f.euro;
             lostPieces += f.pieces;
-            EXPECT_NE(f.text.find(" ha perso " + std::to_string(f.pieces) + (f.pieces == 1 ? " vendita (" : " vendite (") +
-                                  moneyText(f.euro) + " € di margine): "),
-                      std::string::npos);
+            EXPECT_NE(
+                f.text.find(" ha perso " + std::to_string(f.pieces) + (f.pieces == 1 ? " vendita (" : " vendite (") +
+                            moneyText(f.euro) + " € di margine): "),
+                std::string::npos);
         }
         EXPECT_EQ(lostMargin, ind.total.lostMargin);
         EXPECT_EQ(lostPieces, ind.total.lost);
