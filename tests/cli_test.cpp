@@ -322,6 +322,11 @@ TEST(Play, BadArgumentsAndFiles) {
     Folder f;
     f.write("s.fvs", "# Fornaval scenario\n# formato: 1\nclick conferma\n");
     std::filesystem::create_directories(f.path / "taken.csv");
+    // Shops with nothing to sell at a price near the top of the money range: the margin
+    // of their lost sales is beyond it.
+    f.write("big.fvl",
+            "# Fornaval partita\n# formato: 1\nseed 3\ntype Dati.R_pezzo 900000000000000\ntype Dati.Pos_N1 0\n"
+            "type Dati.Pos_N2 0\ntype Dati.Pos_N3 0\nclick conferma\nclick calcolo\nclick calcolo\n");
     struct Case {
         std::string args;
         int status;
@@ -340,6 +345,10 @@ TEST(Play, BadArgumentsAndFiles) {
         {"play --save /nonexistent/folder/g.fvl", 1, "cannot write"},
         {"replay " + (f / "s.fvs"), 2, "not a Fornaval saved game"},
         {"report " + (f / "none.fvl"), 2, "cannot read"},
+        // Once ended in a crash: an amount beyond the range is an error like any other.
+        {"report " + (f / "big.fvl"), 2, "fornaval-sim: Arithmetic overflow"},
+        {"report --json " + (f / "big.fvl"), 2, "fornaval-sim: Arithmetic overflow"},
+        {"replay " + (f / "big.fvl"), 2, "fornaval-sim: Arithmetic overflow"},
         {"replay", 2, "FILE is required"},
     };
     for (const Case& c : cases) {
