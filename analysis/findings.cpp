@@ -160,9 +160,11 @@ std::optional<double> orderVariability(std::span<const DayRecord> days, Node n) 
 //      that arrived on a (with what was left) were too few to last until an order could
 //      arrive. With no arrival at all it is nessun_ordine: the starting stock ran out
 //      before any order could arrive.
-//    - ordine_scarso, too: an order left between w and u and still did not cover d: it
-//      was wiped out or not shipped, and rules 1 and 2 found that even in full it would
-//      have been gone by d.
+//    - An order that left between w and u did not cover d either: it was wiped out or
+//      not shipped, and rules 1 and 2 found that even in full it would have been gone
+//      by d. It stands for the last replenishment, as if it had arrived in full on its
+//      due day, and the rule starts again from there: ordine_scarso when no order placed
+//      after that day could have arrived by d, the order's size being the lesson.
 //    - Otherwise no order left between w and u. Let t be the first order after u, the
 //      late one, and E the demand expected before an arrival: the mean daily demand of
 //      the shop (planning's figure) times δ. The player typing an order for day t saw
