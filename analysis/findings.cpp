@@ -183,8 +183,8 @@ std::optional<double> orderVariability(std::span<const DayRecord> days, Node n) 
 class Counterfactual {
 public:
     struct Lot {
-        Quantity due = 0;
-        Quantity until = 0;  // the last day it serves
+        std::int64_t due = 0;
+        std::int64_t until = 0;  // the last day it serves
         std::int64_t left = 0;
         std::size_t finding = 0;  // the finding of the event that took them away
     };
@@ -236,14 +236,14 @@ struct LostDay {
     Reference reference = Reference::none;
     Quantity causeDay = 0;
     std::size_t event = 0;  // causes 1 and 2: the finding of the event
-    Quantity due = 0;       // ... and the day its pieces would have arrived
+    std::int64_t due = 0;   // ... and the day its pieces would have arrived
     // For the text, as the first day of a finding sees them.
-    Quantity lastUseful = 0;       // u
-    Quantity firstPossible = 0;    // the first day an order placed after it could arrive
-    std::int64_t causePieces = 0;  // arrived, or ordered
-    Quantity signalDay = -1;       // the end of day the warning showed; -1 none
-    std::int64_t position = 0;     // stock plus pieces on the way at that end of day
-    double expected = 0.0;         // E there
+    std::int64_t lastUseful = 0;     // u
+    std::int64_t firstPossible = 0;  // the first day an order placed after it could arrive
+    std::int64_t causePieces = 0;    // arrived, or ordered
+    Quantity signalDay = -1;         // the end of day the warning showed; -1 none
+    std::int64_t position = 0;       // stock plus pieces on the way at that end of day
+    double expected = 0.0;           // E there
     bool sameKey(const LostDay& o) const {
         return cause == o.cause && variant == o.variant && reference == o.reference && causeDay == o.causeDay &&
                event == o.event;
@@ -302,8 +302,9 @@ private:
             maxDemand_.push_back(std::max<Quantity>(quantityOf(p[ParamField::venditemax]).value_or(0), 0));
     }
 
-    // Days from a dispatch to its arrival: a trip of one day or less arrives the day it leaves.
-    Quantity delay(Node n) const { return std::max<Quantity>(trip_[idx(n)], 1) - 1; }
+    // Days from a dispatch to its arrival: a trip of one day or less arrives the day it
+    // leaves. Days worked out from it are wide: a trip may last any whole number of days.
+    std::int64_t delay(Node n) const { return std::max<std::int64_t>(trip_[idx(n)], 1) - 1; }
     // The mean daily demand a stock point serves under day i's parameters.
     double meanDemand(std::size_t i, Node n) const {
         return rules::meanDemand(Money::units(maxDemand_[days_[i].parameters]), n);
@@ -346,9 +347,9 @@ private:
         e.pieces = r.wipedOut;
         // Due when the slot's countdown would have reached 0: the day before showed its
         // days left.
-        const Quantity beforeDay = i == 0 ? startDay_ : days_[i - 1].day;
-        const Quantity beforeLeft = i == 0 ? start_[idx(n)].daysLeft : days_[i - 1].node(n).daysLeft;
-        e.due = std::max<Quantity>(beforeDay + beforeLeft, days_[i].day + 1);
+        const std::int64_t beforeDay = i == 0 ? startDay_ : days_[i - 1].day;
+        const std::int64_t beforeLeft = i == 0 ? start_[idx(n)].daysLeft : days_[i - 1].node(n).daysLeft;
+        e.due = std::max<std::int64_t>(beforeDay + beforeLeft, std::int64_t{days_[i].day} + 1);
         std::size_t k = i;
         while (k > 0) {
             --k;
@@ -396,7 +397,8 @@ private:
         for (const Event& e : events_) {
             if (e.node != s) continue;
             const auto next = std::upper_bound(arrivals.begin(), arrivals.end(), e.due);
-            const Quantity until = next == arrivals.end() ? std::numeric_limits<Quantity>::max() : *next - 1;
+            const std::int64_t until =
+                next == arrivals.end() ? std::numeric_limits<std::int64_t>::max() : std::int64_t{*next} - 1;
             (e.unshipped ? unshipped : wiped).add({e.due, until, e.pieces, e.finding});
         }
         std::vector<std::size_t> orders;  // indices of the days the shop ordered
@@ -456,19 +458,19 @@ private:
     void ordering(Node s, std::size_t i, std::optional<std::size_t> arrival, const std::vector<std::size_t>& orders,
                   LostDay& ld) const {
         const Quantity d = days_[i].day;
-        const Quantity delta = delay(s);
-        const Quantity u = d - delta;
+        const std::int64_t delta = delay(s);
+        const std::int64_t u = d - delta;
         ld.lastUseful = u;
         // The last replenishment: an arrival, or an order placed in time that failed and
         // would have arrived on its due day; w is the first day a next order could leave.
-        Quantity w = days_.front().day;
+        std::int64_t w = days_.front().day;
         if (arrival) {
             ld.reference = Reference::arrival;
             ld.causeDay = days_[*arrival].day;
             ld.causePieces = days_[*arrival].node(s).arrived;
             w = ld.causeDay + (delta == 0 ? 1 : 0);
         }
-        const auto byDay = [&](std::size_t k, Quantity v) { return days_[k].day < v; };
+        const auto byDay = [&](std::size_t k, std::int64_t v) { return days_[k].day < v; };
         const auto firstAfterU = std::lower_bound(orders.begin(), orders.end(), u + 1, byDay);
         while (true) {
             ld.firstPossible = w + delta;
@@ -547,7 +549,7 @@ private:
     }
 
     std::string lostSaleReason(Node s, const LostDay& ld) const {
-        const Quantity delta = delay(s);
+        const std::int64_t delta = delay(s);
         const std::string expectation = "domanda attesa prima dell'arrivo di un ordine (" + figure(ld.expected) +
                                         (ld.expected == 1.0 ? " pezzo in " : " pezzi in ") + num(delta) +
                                         (delta == 1 ? " giorno)" : " giorni)");
@@ -837,7 +839,7 @@ private:
         Node node = Node::M;
         std::size_t index = 0;
         std::int64_t pieces = 0;
-        Quantity due = 0;
+        std::int64_t due = 0;
         bool unshipped = false;
         Money trip, holding;  // replaced shipments: what was paid for them
         std::size_t finding = 0;

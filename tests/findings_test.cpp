@@ -376,7 +376,12 @@ TEST(Findings, RandomGamesAddUpAndNeverOverlap) {
     for (int game = 0; game < 300; ++game) {
         Board b;
         const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
-        const std::string shopTrip = std::to_string(pick(1, 6)), warehouseTrip = std::to_string(pick(1, 9));
+        // Now and then a trip that never ends within the game: days worked out from it must
+        // not wrap around.
+        const auto trip = [&](int most) {
+            return pick(0, 9) == 0 ? std::string("2147483647") : std::to_string(pick(1, most));
+        };
+        const std::string shopTrip = trip(6), warehouseTrip = trip(9);
         const std::string maxDemand = std::to_string(pick(0, 8));
         b.set({{ParamField::viaggio_N, shopTrip.c_str()},
                {ParamField::Viaggio_M, warehouseTrip.c_str()},
