@@ -3,12 +3,15 @@
 #include <memory>
 #include <optional>
 
+#include "analysis/findings.hpp"
 #include "analysis/indicators.hpp"
+#include "cli/analysis_summary.hpp"
 #include "cli/output.hpp"
 #include "cli/summary.hpp"
 #include "core/error.hpp"
 #include "core/value.hpp"
 #include "files/csv.hpp"
+#include "files/findings_json.hpp"
 #include "files/gamefile.hpp"
 #include "files/recorder.hpp"
 #include "files/session.hpp"
@@ -207,9 +210,10 @@ int runReport(const ReportOptions& o) {
     if (!session) return 2;
     const GameLog& log = session->game().log();
     const Indicators ind = indicators(log);
+    const GameAnalysis analysis = analyseGame(log);
     Stdout out;
     if (o.json) {
-        out.text(indicatorJson(ind, {o.file, header}));
+        out.text(withAnalysis(indicatorJson(ind, {o.file, header}), analysis));
         return finish(out, 0);
     }
     out.line("partita: " + escaped(o.file));
@@ -227,6 +231,7 @@ int runReport(const ReportOptions& o) {
     }
     out.line("");
     out.text(indicatorTable(ind));
+    out.text(analysisSummary(analysis));
     return finish(out, 0);
 }
 

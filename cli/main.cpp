@@ -149,6 +149,11 @@ int main(int argc, char** argv) {
     } catch (const UsageError& e) {
         complain(e.what);
         return usage(false, 2);
+    } catch (const Error& e) {
+        // A game's figure beyond its range (the margin of lost sales at a price near the
+        // top of the money range) is said, like any other error, rather than a crash.
+        complain(e.message());
+        return 2;
     }
     return usage(false, 2);
 }

@@ -284,10 +284,49 @@ TEST(Play, ScenarioSetsAndPolicies) {
         << none.out;
 }
 
+// A game played by hand, badly: shop 1 reorders while its pieces travel, shop 2 orders
+// far more than the warehouse holds, shop 3 never orders. The report explains it.
+TEST(Report, ExplainsTheGameByItsCostliestFindings) {
+    Folder f;
+    std::string game = "# Fornaval partita\n# formato: 1\nseed 11\nclick conferma\n";
+    for (int d = 1; d <= 60; ++d) {
+        if (d % 3 == 1) game += "type MenuGEN.ordine_N1 " + std::to_string(5 + d % 11) + "\n";
+        if (d % 4 == 0) game += "type MenuGEN.ordine_N2 30\n";
+        game += "click calcolo\n";
+    }
+    f.write("g.fvl", game);
+    const Outcome table = sim("report " + (f / "g.fvl"));
+    ASSERT_EQ(table.status, 0) << table.err;
+    const std::size_t at = table.out.find("\nanalisi della partita (5 rilievi su ");
+    ASSERT_NE(at, std::string::npos) << table.out;
+    for (const char* item : {"\n1. [", "\n2. [", "\n3. [", "\n4. [", "\n5. ["})
+        EXPECT_NE(table.out.find(item, at), std::string::npos) << item;
+    EXPECT_EQ(table.out.find("\n6. [", at), std::string::npos);
+    EXPECT_NE(table.out.find("\n   La politica sulla stessa domanda, il giorno ", at), std::string::npos);
+    EXPECT_NE(table.out.find("\ni giorni in cui il distacco dalla politica è cresciuto di più:\n- Giorno ", at),
+              std::string::npos);
+
+    // The JSON lists every finding, the costliest first, as the table tells it.
+    const Outcome json = sim("report --json " + (f / "g.fvl"));
+    ASSERT_EQ(json.status, 0) << json.err;
+    const std::size_t list = json.out.find("\n  \"analisi\": [\n    {\"tipo\": ");
+    ASSERT_NE(list, std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("\n  \"distacco_politica\": [\n    {\"giorno\": "), std::string::npos);
+    const std::size_t text = json.out.find("\"testo\": \"", list) + 10;
+    const std::string first = json.out.substr(text, json.out.find('"', text) - text);
+    const std::size_t shown = table.out.find("] ", at) + 2;
+    EXPECT_EQ(table.out.substr(shown, table.out.find('\n', shown) - shown), first);
+}
+
 TEST(Play, BadArgumentsAndFiles) {
     Folder f;
     f.write("s.fvs", "# Fornaval scenario\n# formato: 1\nclick conferma\n");
     std::filesystem::create_directories(f.path / "taken.csv");
+    // Shops with nothing to sell at a price near the top of the money range: the margin
+    // of their lost sales is beyond it.
+    f.write("big.fvl",
+            "# Fornaval partita\n# formato: 1\nseed 3\ntype Dati.R_pezzo 900000000000000\ntype Dati.Pos_N1 0\n"
+            "type Dati.Pos_N2 0\ntype Dati.Pos_N3 0\nclick conferma\nclick calcolo\nclick calcolo\n");
     struct Case {
         std::string args;
         int status;
@@ -306,6 +345,10 @@ TEST(Play, BadArgumentsAndFiles) {
         {"play --save /nonexistent/folder/g.fvl", 1, "cannot write"},
         {"replay " + (f / "s.fvs"), 2, "not a Fornaval saved game"},
         {"report " + (f / "none.fvl"), 2, "cannot read"},
+        // Once ended in a crash: an amount beyond the range is an error like any other.
+        {"report " + (f / "big.fvl"), 2, "fornaval-sim: Arithmetic overflow"},
+        {"report --json " + (f / "big.fvl"), 2, "fornaval-sim: Arithmetic overflow"},
+        {"replay " + (f / "big.fvl"), 2, "fornaval-sim: Arithmetic overflow"},
         {"replay", 2, "FILE is required"},
     };
     for (const Case& c : cases) {

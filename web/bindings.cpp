@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "analysis/findings.hpp"
 #include "analysis/policy.hpp"
 #include "core/error.hpp"
+#include "files/findings_json.hpp"
 #include "files/gamefile.hpp"
 #include "files/recorder.hpp"
 #include "files/report.hpp"
@@ -67,8 +69,8 @@ public:
                ", \"percentuale\": " + (c.share ? jsonNumber(*c.share) : std::string("null")) +
                ", \"fallimento\": " + jsonString(c.failure) + "}";
     }
-    // The findings of the game: none are computed yet.
-    std::string findings() const { return "[]"; }
+    // The findings of the game, largest cost first, as report --json lists them.
+    std::string findings() const { return findingsJson(analyseGame(session_->game().log())); }
 
     // The saved game's text, or {"error": WHY} as JSON when it cannot be saved.
     std::string save() const {
@@ -132,7 +134,8 @@ std::string reportOf(const std::string& text, const std::string& name) {
         const SavedGame saved = parseSavedGame(text, name);
         QuietOutput quiet;
         const std::unique_ptr<Session> s = replay(saved, name, quiet, 1'000'000);
-        return indicatorJson(indicators(s->game().log()), {name, saved.header});
+        const GameLog& log = s->game().log();
+        return withAnalysis(indicatorJson(indicators(log), {name, saved.header}), analyseGame(log));
     } catch (const Error& e) {
         return "{\"error\": " + jsonString(e.message()) + "}";
     }

@@ -1,10 +1,12 @@
 #include "web/state.hpp"
 
+#include "analysis/findings.hpp"
 #include "analysis/indicators.hpp"
 #include "analysis/policy.hpp"
 #include "core/error.hpp"
 #include "core/layout.hpp"
 #include "core/value.hpp"
+#include "files/findings_json.hpp"
 #include "files/report.hpp"
 
 namespace fornaval::web {
@@ -126,10 +128,12 @@ std::string reportJson(const GameLog& log, const SavedGameHeader& header) {
         }
     }
     out += "}";
-    // The costly moments of the game, with cause and euro, join here once the analysis
-    // computes them.
-    out += ", \"rilievi\": []}";
-    return out;
+    // The costly moments of the game, with cause and euro, and the days the gap to the
+    // policy grew most.
+    const GameAnalysis analysis = analyseGame(log);
+    out += ", \"rilievi\": " + findingsJson(analysis) + ", \"distacco_politica\": " + gapDaysJson(analysis);
+    if (!analysis.failure.empty()) out += ", \"errore_analisi\": " + q(analysis.failure);
+    return out + "}";
 }
 
 std::string layoutJson() {

@@ -246,6 +246,54 @@ test("save downloads a game that fornaval-sim replays to the board, and open bri
   await page.close();
 });
 
+// fornaval-sim report --json of a saved game's text, parsed.
+function nativeReport(saved) {
+  const dir = mkdtempSync(join(tmpdir(), "fornaval-report-"));
+  writeFileSync(join(dir, "g.fvl"), saved);
+  const r = spawnSync(sim, ["report", "--json", join(dir, "g.fvl")], { encoding: "utf8" });
+  rmSync(dir, { recursive: true });
+  assert.equal(r.status, 0, r.stderr);
+  return JSON.parse(r.stdout);
+}
+
+test("the engine's findings, its report and Pagella's are fornaval-sim report --json's", async () => {
+  const factory = createRequire(import.meta.url)(join(site, "engine.js"));
+  const engine = await factory({ noInitialRun: true, wasmBinary: readFileSync(join(site, "engine.wasm")) });
+  // A careless player: now and then an order of any size, for any stock point.
+  const game = new engine.HeadlessGame(42);
+  let x = 7;
+  const next = (m) => { x = (x * 1103515245 + 12345) % 2147483648; return x % m; };
+  const lines = ["click conferma"];
+  for (let d = 0; d < 120; d++) {
+    for (const node of ["M", "N1", "N2", "N3"]) {
+      if (next(100) < (node === "M" ? 4 : 15)) lines.push(`type MenuGEN.ordine_${node} ${node === "M" ? 100 + next(300) : 5 + next(25)}`);
+    }
+    lines.push("click calcolo");
+  }
+  for (const line of lines) assert.equal(JSON.parse(game.run(line)).error, undefined, line);
+  const saved = game.save();
+  const native = nativeReport(saved);
+  const kinds = new Set(native.analisi.map((f) => f.tipo));
+  assert.ok(kinds.has("vendite_perse") && kinds.has("spedizione_sostituita"), [...kinds].join());
+  assert.deepEqual(JSON.parse(game.findings()), native.analisi);
+  const viaEngine = JSON.parse(engine.reportOf(saved, "g.fvl"));
+  delete viaEngine.file;
+  delete native.file;
+  assert.deepEqual(viaEngine, native);
+  game.delete();
+
+  // The page's Pagella lists the same findings for the game it opens.
+  const { page } = await open();
+  await page.click("[data-control=close]");
+  await settle(page);
+  assert.equal(await page.evaluate((t) => window.fornaval.open("partita.fvl", t), saved), true);
+  await settle(page);
+  const report = await page.evaluate(() => window.fornaval.report());
+  assert.deepEqual(report.rilievi, native.analisi);
+  assert.deepEqual(report.distacco_politica, native.distacco_politica);
+  await page.close();
+});
+
 test("the message box of the last day, the boxes' text as plain text, the run's pace", async () => {
   const { page } = await open("?seed=3");
   await typeInto(page, "Dati.durata", "203");
