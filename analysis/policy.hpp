@@ -57,6 +57,14 @@ struct BestPolicy {
     int tried = 0;
 };
 
+// What the search for the best settings found, with the indicators of the policy played
+// with them, or why it could not be made.
+struct BestPolicyOutcome {
+    BestPolicy best;
+    Indicators indicators;
+    std::string failure;
+};
+
 // The most profitable settings of the grid on the player's demand; ties go to the first
 // in the grid's order, whatever the number of threads.
 BestPolicy bestPolicyOnSameDemand(const GameLog& player, const PolicyGrid& grid = defaultPolicyGrid(),

@@ -29,6 +29,7 @@ struct PlayOptions {
     std::string csv;
     std::string dialect = "it";
     std::string save;
+    std::string student;
 };
 
 struct ReplayOptions {

@@ -23,7 +23,7 @@ constexpr std::string_view kUsage =
     "usage: fornaval-sim script [--seed N] FILE\n"
     "       fornaval-sim play [--scenario FILE] [--seed N] [--set NAME=TEXT]...\n"
     "                         [--policy pianificazione|nessuna] [--csv FILE]\n"
-    "                         [--csv-dialect it|intl] [--save FILE]\n"
+    "                         [--csv-dialect it|intl] [--save FILE] [--studente NAME]\n"
     "       fornaval-sim replay FILE [--csv FILE] [--csv-dialect it|intl]\n"
     "       fornaval-sim report FILE [--json]\n"
     "       fornaval-sim lab [--scenario FILE] [--set NAME=TEXT]... --seeds A..B\n"
@@ -38,7 +38,8 @@ constexpr std::string_view kUsage =
     "play    plays a whole game: the default parameters, or a scenario's, with each --set\n"
     "        typed into the parameter window's field NAME, confirmed, then every day up to\n"
     "        durata by the planning policy (or with no orders at all); prints its indicators\n"
-    "        and writes its day log (--csv) and the saved game (--save) when asked.\n"
+    "        and writes its day log (--csv) and the saved game (--save, with the student's\n"
+    "        name of --studente in its header) when asked.\n"
     "replay  replays a saved game, prints its indicators and writes its day log.\n"
     "report  the indicators of a saved game as a table, or as JSON.\n"
     "lab     plays the game of play at every point of a grid of parameter values (each\n"
@@ -97,6 +98,7 @@ int main(int argc, char** argv) {
     playCommand->add_option("--csv", play.csv, "writes the day log here");
     playCommand->add_option("--csv-dialect", play.dialect, "it (the default) or intl");
     playCommand->add_option("--save", play.save, "writes the saved game here");
+    playCommand->add_option("--studente", play.student, "the student's name, kept in the saved game");
 
     ReplayOptions replay;
     CLI::App* replayCommand = app.add_subcommand("replay", "replays a saved game");

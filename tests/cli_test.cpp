@@ -279,8 +279,15 @@ TEST(Play, ScenarioSetsAndPolicies) {
     // With no orders at all the shops run dry and nobody pays for a trip.
     const Outcome none = sim("play --seed 3 --policy nessuna");
     ASSERT_EQ(none.status, 0) << none.err;
-    EXPECT_NE(none.out.find("ordini                                     0             0             0             0"),
-              std::string::npos)
+    EXPECT_NE(
+        none.out.find(
+            "ordini effettuati                          0             0             0             0             0"),
+        std::string::npos)
+        << none.out;
+    EXPECT_NE(
+        none.out.find(
+            "spedizioni                                 0             0             0             0             0"),
+        std::string::npos)
         << none.out;
 }
 

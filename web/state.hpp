@@ -17,8 +17,9 @@ std::string fieldsJson(const Fields& f);
 std::string daysJson(const GameLog& log, std::size_t from);
 
 // Pagella's figures: report --json's indicators, the planning policy on the same demand,
-// the best settings of the policy on it, the parameters the game started from, and the
-// findings of the game (none computed yet: the list stays empty until they exist).
+// the best settings of the policy on it, the parameters the game started from, the
+// indicators' rows as the one table names them, and the findings of the game (none
+// computed yet: the list stays empty until they exist).
 std::string reportJson(const GameLog& log, const SavedGameHeader& header);
 
 // The two windows' layout table, for the page to build its controls from.
