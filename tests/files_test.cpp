@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
@@ -7,6 +9,7 @@
 
 #include "analysis/indicators.hpp"
 #include "board.hpp"
+#include "files/class.hpp"
 #include "files/csv.hpp"
 #include "files/day_columns.hpp"
 #include "files/gamefile.hpp"
@@ -643,6 +646,68 @@ TEST(ReportCard, OneTidyTableRoundedAsShown) {
     const std::string intl = reportCardCsv({"", "", "", "2026-12-15"}, log, c, nullptr, CsvDialect::intl);
     EXPECT_TRUE(intl.starts_with("sezione,voce,nodo,valore\r\n"));
     EXPECT_NE(intl.find("\r\nindicatori,ricavo,N2,-0.01\r\n"), std::string::npos) << intl;
+}
+
+TEST(Class, StatisticsOfASample) {
+    const struct {
+        std::vector<double> values;
+        double mean, median;
+        std::optional<double> deviation;
+    } cases[] = {
+        {{4.0}, 4.0, 4.0, std::nullopt},  // one game has no spread
+        {{1.0, 3.0}, 2.0, 2.0, std::sqrt(2.0)},
+        {{9.0, 1.0, 5.0}, 5.0, 5.0, 4.0},
+        {{2.0, 8.0, 4.0, 6.0}, 5.0, 5.0, std::sqrt(20.0 / 3.0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.values.size());
+        const ClassStatistics s = classStatistics(c.values);
+        EXPECT_EQ(s.count, c.values.size());
+        EXPECT_DOUBLE_EQ(s.mean, c.mean);
+        EXPECT_DOUBLE_EQ(s.median, c.median);
+        ASSERT_EQ(s.deviation.has_value(), c.deviation.has_value());
+        if (s.deviation) {
+            EXPECT_DOUBLE_EQ(*s.deviation, *c.deviation);
+        }
+        EXPECT_EQ(s.min, *std::min_element(c.values.begin(), c.values.end()));
+        EXPECT_EQ(s.max, *std::max_element(c.values.begin(), c.values.end()));
+    }
+    EXPECT_EQ(classStatistics({}).count, 0u);
+}
+
+// Each scenario ranked apart, by the share of the policy's profit; a game whose policy made
+// no profit has no share and goes after the others, by profit; ties keep the order found.
+TEST(Class, RankingWithinEachScenario) {
+    const auto row = [](const char* file, const char* code, std::int64_t profit, std::optional<double> share) {
+        ClassRow r;
+        r.file = file;
+        GameReport g;
+        g.saved.scenarioCode = code;
+        g.comparison.player.total.profit = Money::units(profit);
+        g.comparison.share = share;
+        r.report = g;
+        return r;
+    };
+    std::vector<ClassRow> rows = {
+        row("a", "", 100, 90.0), row("b", "X", 50, 80.0), row("c", "", 300, std::nullopt),
+        row("d", "", 120, 95.0), row("e", "X", 70, 99.0), row("f", "", 400, std::nullopt),
+        row("g", "", 110, 90.0), row("h", "", 100, 90.0),
+    };
+    ClassRow broken;
+    broken.file = "z";
+    broken.error = "z: not a Fornaval saved game";
+    rows.insert(rows.begin() + 2, broken);
+    const ClassTable t = rankClass(rows);
+    std::string order;
+    for (const ClassRow& r : t.rows) order += r.file + std::to_string(r.position) + " ";
+    EXPECT_EQ(order, "e1 b2 d1 g2 a3 h4 f5 c6 z0 ");
+    ASSERT_EQ(t.groups.size(), 2u);
+    EXPECT_EQ(t.groups[0].code, "X");
+    EXPECT_EQ(t.groups[1].profit.count, 6u);
+    EXPECT_EQ(t.groups[1].share.count, 4u);  // the games with a share
+    EXPECT_DOUBLE_EQ(t.groups[1].share.mean, (95.0 + 90.0 + 90.0 + 90.0) / 4);
+    EXPECT_EQ(t.read(), 8u);
+    EXPECT_EQ(t.rows.back().student(), "z");
 }
 
 }  // namespace
