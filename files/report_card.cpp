@@ -1,8 +1,8 @@
 #include "files/report_card.hpp"
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 
 #include "analysis/indicator_table.hpp"
 #include "core/value.hpp"
@@ -28,16 +28,40 @@ std::string cents(Money m, char mark) {
     return out;
 }
 
-// A number to so many places, with no minus before a zero; empty for what is not finite.
+// A number to so many places as Pagella shows it: rounded on its exact binary value, a half
+// away from zero, with no minus before a zero; empty for what is not finite.
 std::string fixed(double x, int places, char mark) {
     if (!std::isfinite(x)) return {};
-    char buf[400];
-    const auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, places);
-    std::string s(buf, res.ptr);
-    if (s.front() == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
-    for (char& c : s)
-        if (c == '.') c = mark;
-    return s;
+    // The exact decimal expansion: a double of 2^-8 or more has at most 60 digits after the
+    // point, and anything smaller rounds the same at the places asked for here.
+    char buf[512];
+    std::snprintf(buf, sizeof buf, "%.80f", std::fabs(x));
+    std::string digits;  // integer and fraction digits, whatever mark the C locale writes
+    std::size_t point = 0;
+    for (const char* c = buf; *c; ++c) {
+        if (*c >= '0' && *c <= '9') {
+            digits += *c;
+        } else if (point == 0) {
+            point = digits.size();
+        }
+    }
+    if (point == 0) point = digits.size();
+    const std::size_t keep = point + static_cast<std::size_t>(places);
+    std::string kept = digits.substr(0, keep);
+    if (keep < digits.size() && digits[keep] >= '5') {
+        std::size_t i = kept.size();
+        while (i > 0 && kept[i - 1] == '9') kept[--i] = '0';
+        if (i == 0) {
+            kept.insert(kept.begin(), '1');
+            ++point;
+        } else {
+            ++kept[i - 1];
+        }
+    }
+    std::string out = kept.substr(0, point);
+    if (places > 0) out += mark + kept.substr(point);
+    if (x < 0 && kept.find_first_not_of('0') != std::string::npos) out.insert(out.begin(), '-');
+    return out;
 }
 
 std::string nodeName(Node n) { return info(n).isShop ? "N" + std::to_string(idx(n)) : "M"; }

@@ -18,6 +18,7 @@
 #include "board.hpp"
 #include "core/error.hpp"
 #include "files/csv.hpp"
+#include "files/report_card.hpp"
 #include "modal_driver.hpp"
 #include "planning/handlers.hpp"
 #include "ui/figure_text.hpp"
@@ -159,6 +160,7 @@ class ReportTest : public QObject {
 private slots:
     void figureTexts_data();
     void figureTexts();
+    void csvRoundsAsShown();
     void figuresAreTheCores();
     void comparisonUnavailable_data();
     void comparisonUnavailable();
@@ -193,6 +195,36 @@ void ReportTest::figureTexts() {
     QFETCH(QString, shown);
     QFETCH(QString, expected);
     QCOMPARE(shown, expected);
+}
+
+// The CSV is written without Qt; its figures must still be Pagella's, digit for digit,
+// ties and the numbers just below them included.
+void ReportTest::csvRoundsAsShown() {
+    Board b;
+    playDays(b, 1);
+    const double values[] = {12.25,  -12.25, 0.15,   0.05,       0.25,      99.95, 99.96,
+                             0.0499, -0.04,  1e-300, 123456.789, 2.0 / 3.0, 0.35,  1.45};
+    for (double x : values) {
+        PolicyComparison c;
+        c.player = indicators(b.game.log());
+        c.player.nodes[idx(Node::N1)].averageStock = x;      // one place
+        c.player.nodes[idx(Node::N2)].fillRate = x / 100.0;  // a percentage to one place
+        c.player.nodes[idx(Node::N3)].revenue = Money::fromCount(static_cast<std::int64_t>(x * 10000.0));
+        const std::string csv = reportCardCsv({}, b.game.log(), c, nullptr, CsvDialect::it);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("p.csv"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(csv.data(), static_cast<qint64>(csv.size()));
+        f.close();
+        const auto lines = readReportCsv(path);
+        const QString at = QString::number(x, 'g', 17);
+        QVERIFY2(value(lines, "indicatori", "scorta_media", "N1") == plain(decimalText(x, 1)), qPrintable(at));
+        QVERIFY2(value(lines, "indicatori", "tasso_servizio", "N2") == plain(decimalText(100.0 * (x / 100.0), 1)),
+                 qPrintable(at));
+        QVERIFY2(value(lines, "indicatori", "ricavo", "N3") == plain(euroText(c.player.node(Node::N3).revenue)),
+                 qPrintable(at));
+    }
 }
 
 void ReportTest::figuresAreTheCores() {
