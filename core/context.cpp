@@ -47,7 +47,9 @@ void GameContext::recordDay(const DayRecord& day) {
     }
     DayRecord& kept = log_.add(day);
     kept.play = dayPlay_;
-    dayRecorded_(kept);
+    // Listeners hear a copy: one of them may start a new game, which empties the log.
+    const DayRecord heard = kept;
+    dayRecorded_(heard);
 }
 
 }  // namespace fornaval
