@@ -103,8 +103,8 @@ void printTable(Stdout& out, const ClassTable& t) {
                                        escaped(g.code) + ")") +
                  ", " + std::to_string(g.rows.size()) + (g.rows.size() == 1 ? " partita" : " partite"));
         out.line("  pos  " + column("studente", 24) + padLeft("giorni", 7) + padLeft("profitto (€)", 14) +
-                 padLeft("% politica", 12) + padLeft("servizio", 10) + padLeft("persi", 7) + padLeft("in viaggio", 11) +
-                 "  file");
+                 padLeft("% politica", 12) + padLeft("servizio", 10) + padLeft("vendite perse", 15) +
+                 padLeft("persi in viaggio", 18) + "  file");
         for (std::size_t i : g.rows) {
             const ClassRow& r = t.rows[i];
             const GameReport& rep = *r.report;
@@ -115,8 +115,8 @@ void printTable(Stdout& out, const ClassTable& t) {
                      padLeft((isShort ? "*" : "") + std::to_string(rep.indicators().days), 7) +
                      padLeft(money(total.profit), 14) +
                      padLeft(r.share() ? decimal(*r.share(), 1) : std::string("-"), 12) +
-                     padLeft(decimal(100.0 * total.fillRate, 1) + " %", 10) + padLeft(std::to_string(total.lost), 7) +
-                     padLeft(std::to_string(total.wipedOut), 11) + "  " + escaped(r.file));
+                     padLeft(decimal(100.0 * total.fillRate, 1) + " %", 10) + padLeft(std::to_string(total.lost), 15) +
+                     padLeft(std::to_string(total.wipedOut), 18) + "  " + escaped(r.file));
         }
         const auto stats = [](const ClassStatistics& s, auto show) {
             if (s.count == 0) return std::string("-");
