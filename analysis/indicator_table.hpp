@@ -25,7 +25,8 @@ enum class IndicatorFormat : std::uint8_t {
 // What an indicator counts.
 enum class IndicatorUnit : std::uint8_t { pieces, euro, share, days, orders };
 
-// Which stock points have the indicator; the total of the chain has every one.
+// Which stock points have the indicator; the total of the chain has every one (for the
+// warehouse's own, the warehouse's figure).
 enum class IndicatorScope : std::uint8_t { everyNode, shops, warehouse };
 
 // The figure in NodeIndicators, of the type its format calls for.
@@ -70,9 +71,36 @@ inline constexpr IndicatorInfo kIndicators[] = {
     {"scorta_media", "Scorta media a fine giorno (pezzi)", "scorta media (pezzi)",
      "i pezzi in deposito a fine giorno, in media sui giorni giocati",
      U::pieces, F::decimal, S::everyNode, &I::averageStock},
-    {"ordini", "Ordini fatti", "ordini",
-     "i giorni in cui è partito un ordine",
-     U::orders, F::count, S::everyNode, &I::orders},
+    {"ordini_effettuati", "Ordini effettuati", "ordini effettuati",
+     "gli ordini passati al fornitore (il magazzino per un negozio, la fabbrica per il magazzino)",
+     U::orders, F::count, S::everyNode, &I::ordersPlaced},
+    {"spedizioni", "Spedizioni partite", "spedizioni",
+     "le spedizioni partite verso il punto, ognuna al costo di un ordine",
+     U::orders, F::count, S::everyNode, &I::dispatches},
+    {"ordini_evasi_in_parte", "Ordini evasi in parte", "ordini evasi in parte",
+     "gli ordini che il magazzino ha spedito solo in parte, perché non aveva abbastanza pezzi",
+     U::orders, F::count, S::shops, &I::partlyFilled},
+    {"ordini_non_evasi", "Ordini non evasi", "ordini non evasi",
+     "gli ordini di cui il magazzino, vuoto, non ha spedito nulla",
+     U::orders, F::count, S::shops, &I::unfilled},
+    {"pezzi_non_spediti", "Pezzi ordinati e non spediti", "non spediti (pezzi)",
+     "i pezzi ordinati che il magazzino non ha spedito perché non li aveva",
+     U::pieces, F::count, S::shops, &I::unshipped},
+    {"pezzi_persi_in_viaggio", "Pezzi persi in viaggio", "persi in viaggio (pezzi)",
+     "i pezzi ancora in viaggio che una nuova spedizione verso lo stesso punto ha sostituito: non sono mai arrivati",
+     U::pieces, F::count, S::everyNode, &I::wipedOut},
+    {"pezzi_richiesti_dai_negozi", "Pezzi richiesti dai negozi", "richiesti dai negozi (pezzi)",
+     "i pezzi che i negozi hanno ordinato al magazzino",
+     U::pieces, F::count, S::warehouse, &I::requestedByShops},
+    {"pezzi_spediti_ai_negozi", "Pezzi spediti ai negozi", "spediti ai negozi (pezzi)",
+     "i pezzi partiti dal magazzino per i negozi",
+     U::pieces, F::count, S::warehouse, &I::shippedToShops},
+    {"livello_servizio", "Livello di servizio del magazzino", "livello di servizio",
+     "la quota dei pezzi chiesti dai negozi che il magazzino ha spedito",
+     U::share, F::share, S::warehouse, &I::serviceLevel},
+    {"giorni_spedizioni_incomplete", "Giorni con spedizioni incomplete", "giorni spedizioni incomplete",
+     "i giorni in cui il magazzino non ha potuto spedire tutto ciò che i negozi chiedevano",
+     U::days, F::count, S::warehouse, &I::shortDays},
     {"ricavo", "Ricavi (euro)", "ricavo (€)",
      "i pezzi venduti per il ricavo di un pezzo",
      U::euro, F::money, S::shops, &I::revenue},

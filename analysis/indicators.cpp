@@ -48,15 +48,33 @@ Indicators indicators(std::span<const DayRecord> days) {
     shopOrders.reserve(days.size());
     warehouseOrders.reserve(days.size());
 
+    NodeIndicators& warehouse = out.nodes[idx(Node::M)];
     for (const DayRecord& d : days) {
+        switch (d.play) {
+            case DayPlay::hand: ++out.daysByHand; break;
+            case DayPlay::suggestion: ++out.daysBySuggestion; break;
+            case DayPlay::automatic: ++out.daysAutomatic; break;
+        }
+        if (d.unshipped > 0) ++warehouse.shortDays;
         std::int64_t lostToday = 0, demandToday = 0, shopOrdersToday = 0;
         for (Node n : kNodes) {
             const NodeDay& r = d.node(n);
             NodeIndicators& ni = out.nodes[idx(n)];
             stockSum[idx(n)] += r.stock;
             chainStockSum += r.stock;
-            if (r.ordered > 0) ++ni.orders;
+            ni.wipedOut += r.wipedOut;
+            if (r.ordered > 0) {
+                ++ni.ordersPlaced;
+                if (r.tripStarted) ++ni.dispatches;
+                if (r.tripStarted && r.shipped < r.ordered) ++ni.partlyFilled;
+                if (!r.tripStarted) ++ni.unfilled;
+                ni.unshipped += static_cast<std::int64_t>(r.ordered) - r.shipped;
+            }
             if (!info(n).isShop) continue;
+            if (r.ordered > 0) {
+                warehouse.requestedByShops += r.ordered;
+                warehouse.shippedToShops += r.shipped;
+            }
             ni.demand += r.demand;
             ni.sold += r.sold;
             ni.lost += r.lost;
@@ -92,8 +110,16 @@ Indicators indicators(std::span<const DayRecord> days) {
         t.sold += ni.sold;
         t.lost += ni.lost;
         t.lostMargin += ni.lostMargin;
-        t.orders += ni.orders;
+        t.ordersPlaced += ni.ordersPlaced;
+        t.dispatches += ni.dispatches;
+        t.partlyFilled += ni.partlyFilled;
+        t.unfilled += ni.unfilled;
+        t.unshipped += ni.unshipped;
+        t.wipedOut += ni.wipedOut;
     }
+    if (warehouse.requestedByShops > 0)
+        warehouse.serviceLevel =
+            static_cast<double>(warehouse.shippedToShops) / static_cast<double>(warehouse.requestedByShops);
     NodeIndicators& t = out.total;
     if (t.demand > 0) t.fillRate = static_cast<double>(t.sold) / static_cast<double>(t.demand);
     t.averageStock = chainStockSum / count;
@@ -102,6 +128,10 @@ Indicators indicators(std::span<const DayRecord> days) {
     t.orderCost = last.totals.orderCost;
     t.holding = last.totals.holding;
     t.profit = last.profit;
+    t.requestedByShops = warehouse.requestedByShops;
+    t.shippedToShops = warehouse.shippedToShops;
+    t.serviceLevel = warehouse.serviceLevel;
+    t.shortDays = warehouse.shortDays;
 
     out.shopStage = variability(shopOrders, customerDemand);
     out.warehouseStage = variability(warehouseOrders, shopOrders);

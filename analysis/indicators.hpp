@@ -26,7 +26,23 @@ struct NodeIndicators {
     Money lostMargin;
 
     double averageStock = 0.0;  // mean of the stock at the end of each day
-    std::int64_t orders = 0;    // orders placed (days with a positive order)
+
+    // The node's orders to its supplier: the warehouse for a shop, the factory for the
+    // warehouse (which always ships in full).
+    std::int64_t ordersPlaced = 0;  // positive orders the day step processed
+    std::int64_t dispatches = 0;    // shipments that left for the node, each at the cost of an order
+    std::int64_t partlyFilled = 0;  // orders shipped short: the warehouse had too little
+    std::int64_t unfilled = 0;      // orders of which nothing was shipped: the warehouse was empty
+    std::int64_t unshipped = 0;     // pieces ordered and not shipped
+    // Pieces still on their way that a new dispatch to the node replaced: they never
+    // arrived. The empty warehouse's dispatch of nothing replaces them too.
+    std::int64_t wipedOut = 0;
+
+    // The warehouse as the shops' supplier (in total, the same figures).
+    std::int64_t requestedByShops = 0;  // pieces the shops ordered
+    std::int64_t shippedToShops = 0;
+    double serviceLevel = 1.0;   // shipped / requested; 1 when nothing was requested
+    std::int64_t shortDays = 0;  // days it could not ship all the shops asked for
 
     Money revenue;
     Money purchase;
@@ -50,6 +66,10 @@ struct StageVariability {
 
 struct Indicators {
     int days = 0;
+    // How the days' orders were placed (see DayPlay).
+    int daysByHand = 0;
+    int daysBySuggestion = 0;
+    int daysAutomatic = 0;
     std::array<NodeIndicators, kNodeCount> nodes{};  // by Node: the warehouse, then the shops
     NodeIndicators total;  // demand and sales of the shops; stock, orders and money of all four
     StageVariability warehouseStage;

@@ -59,10 +59,11 @@ PolicyGame policyOnSameDemand(const GameLog& player, const PolicySettings* setti
 PolicyComparison compareWithPolicy(const GameLog& player) {
     PolicyComparison c;
     c.player = indicators(player);
-    const PolicyGame policy = policyOnSameDemand(player);
+    PolicyGame policy = policyOnSameDemand(player);
     c.policy = indicators(policy.days);
-    c.failure = policy.failure;
-    if (policy.failure.empty()) c.share = profitShare(c.player.total.profit, c.policy.total.profit);
+    c.failure = std::move(policy.failure);
+    if (c.failure.empty()) c.share = profitShare(c.player.total.profit, c.policy.total.profit);
+    c.policyDays = std::move(policy.days);
     return c;
 }
 

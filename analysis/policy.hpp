@@ -37,6 +37,7 @@ struct PolicyComparison {
     // a profit.
     std::optional<double> share;
     std::string failure;
+    std::vector<DayRecord> policyDays;  // the policy's game, for whatever else compares with it
 };
 
 PolicyComparison compareWithPolicy(const GameLog& player);
@@ -55,6 +56,14 @@ struct BestPolicy {
     PolicySettings settings;
     Money profit;
     int tried = 0;
+};
+
+// What the search for the best settings found, with the indicators of the policy played
+// with them, or why it could not be made.
+struct BestPolicyOutcome {
+    BestPolicy best;
+    Indicators indicators;
+    std::string failure;
 };
 
 // The most profitable settings of the grid on the player's demand; ties go to the first

@@ -3,7 +3,6 @@
 #include <memory>
 #include <optional>
 
-#include "analysis/findings.hpp"
 #include "analysis/indicators.hpp"
 #include "cli/analysis_summary.hpp"
 #include "cli/output.hpp"
@@ -11,9 +10,9 @@
 #include "core/error.hpp"
 #include "core/value.hpp"
 #include "files/csv.hpp"
-#include "files/findings_json.hpp"
 #include "files/gamefile.hpp"
 #include "files/recorder.hpp"
+#include "files/report.hpp"
 #include "files/session.hpp"
 #include "files/text.hpp"
 #include "planning/game.hpp"
@@ -27,6 +26,19 @@ std::optional<std::uint32_t> seedOption(const std::string& text, bool given) {
     const auto n = parseWord(text);
     if (!n) throw UsageError{"--seed takes a number from 0 to 4294967295, not '" + escaped(text) + "'"};
     return n;
+}
+
+// A name that a saved game's header keeps as it was given, but for blanks at either end.
+void studentOption(const std::string& name) {
+    const std::string kept = headerValue(name);
+    const std::size_t first = name.find_first_not_of(' ');
+    const std::string trimmed =
+        first == std::string::npos ? std::string() : name.substr(first, name.find_last_not_of(' ') - first + 1);
+    if (kept != trimmed)
+        throw UsageError{"--studente takes a name on one line of UTF-8 text with no control characters, not '" +
+                         escaped(name) + "'"};
+    if (headerValue(name, kMaxStudentName) != kept)
+        throw UsageError{"--studente takes a name of at most " + std::to_string(kMaxStudentName) + " characters"};
 }
 
 CsvDialect dialectOption(const std::string& name) {
@@ -124,6 +136,7 @@ int runScript(const ScriptOptions& o) {
 int runPlay(const PlayOptions& o) {
     const std::optional<std::uint32_t> seed = seedOption(o.seed, o.seedGiven);
     const CsvDialect dialect = dialectOption(o.dialect);
+    studentOption(o.student);
     if (o.policy != "pianificazione" && o.policy != "nessuna")
         throw UsageError{"--policy takes pianificazione or nessuna, not '" + escaped(o.policy) + "'"};
     std::vector<std::pair<ParamField, std::string>> sets;
@@ -176,6 +189,7 @@ int runPlay(const PlayOptions& o) {
             header.scenarioCode = scenario->code();
         }
         header.savedAt = utcNow();
+        header.student = o.student;
         try {
             saved = savedGameText(header, recorder.lines());
         } catch (const Error& e) {  // a parameter text that no script line can hold
@@ -209,14 +223,14 @@ int runReport(const ReportOptions& o) {
     const std::unique_ptr<Session> session = replayFile(o.file, quiet, header);
     if (!session) return 2;
     const GameLog& log = session->game().log();
-    const Indicators ind = indicators(log);
-    const GameAnalysis analysis = analyseGame(log);
+    const GameReport report = gameReport(log, o.file, header);
     Stdout out;
     if (o.json) {
-        out.text(withAnalysis(indicatorJson(ind, {o.file, header}), analysis));
+        out.text(gameReportJson(report));
         return finish(out, 0);
     }
     out.line("partita: " + escaped(o.file));
+    if (!header.student.empty()) out.line("studente: " + escaped(header.student));
     out.line("scenario: " + (header.scenarioTitle.empty()
                                  ? std::string("nessuno")
                                  : header.scenarioTitle + " (codice " + header.scenarioCode + ")"));
@@ -230,8 +244,10 @@ int runReport(const ReportOptions& o) {
         }
     }
     out.line("");
-    out.text(indicatorTable(ind));
-    out.text(analysisSummary(analysis));
+    out.text(indicatorTable(report.indicators()));
+    out.line("");
+    out.line(policyLine(report.comparison));
+    out.text(analysisSummary(report.analysis));
     return finish(out, 0);
 }
 

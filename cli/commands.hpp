@@ -29,6 +29,7 @@ struct PlayOptions {
     std::string csv;
     std::string dialect = "it";
     std::string save;
+    std::string student;
 };
 
 struct ReplayOptions {
@@ -53,6 +54,15 @@ struct LabOptions {
     std::string dialect = "it";
 };
 
+struct ClassOptions {
+    std::vector<std::string> paths;
+    std::string csv;
+    std::string dialect = "it";
+    bool json = false;
+    unsigned jobs = 0;  // 0: the machine's cores
+    bool jobsGiven = false;
+};
+
 // "NAME=TEXT", the argument of --set: a field of the parameter window and the text typed
 // into it. Raises an Error that says what --set takes.
 std::pair<ParamField, std::string> parseSetting(std::string_view text);
@@ -65,5 +75,7 @@ int runReplay(const ReplayOptions& o);
 int runReport(const ReportOptions& o);
 // Also 130 when stopped by Ctrl-C.
 int runLab(const LabOptions& o);
+// 0 when at least one game was read, 2 when none was.
+int runClass(const ClassOptions& o);
 
 }  // namespace fornaval::cli

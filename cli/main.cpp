@@ -23,12 +23,14 @@ constexpr std::string_view kUsage =
     "usage: fornaval-sim script [--seed N] FILE\n"
     "       fornaval-sim play [--scenario FILE] [--seed N] [--set NAME=TEXT]...\n"
     "                         [--policy pianificazione|nessuna] [--csv FILE]\n"
-    "                         [--csv-dialect it|intl] [--save FILE]\n"
+    "                         [--csv-dialect it|intl] [--save FILE] [--studente NAME]\n"
     "       fornaval-sim replay FILE [--csv FILE] [--csv-dialect it|intl]\n"
     "       fornaval-sim report FILE [--json]\n"
     "       fornaval-sim lab [--scenario FILE] [--set NAME=TEXT]... --seeds A..B\n"
     "                        --grid NAME=FROM:TO:STEP [--grid ...] [--jobs N]\n"
     "                        [--csv FILE] [--csv-dialect it|intl]\n"
+    "       fornaval-sim classe PATH... [--csv FILE] [--csv-dialect it|intl] [--json]\n"
+    "                        [--jobs N]\n"
     "       fornaval-sim --help | --version\n"
     "\n"
     "script  plays a Fornaval session with no window: starts as the windowed program does\n"
@@ -38,7 +40,8 @@ constexpr std::string_view kUsage =
     "play    plays a whole game: the default parameters, or a scenario's, with each --set\n"
     "        typed into the parameter window's field NAME, confirmed, then every day up to\n"
     "        durata by the planning policy (or with no orders at all); prints its indicators\n"
-    "        and writes its day log (--csv) and the saved game (--save) when asked.\n"
+    "        and writes its day log (--csv) and the saved game (--save, with the student's\n"
+    "        name of --studente in its header) when asked.\n"
     "replay  replays a saved game, prints its indicators and writes its day log.\n"
     "report  the indicators of a saved game as a table, or as JSON.\n"
     "lab     plays the game of play at every point of a grid of parameter values (each\n"
@@ -47,6 +50,13 @@ constexpr std::string_view kUsage =
     "        ranks the points by mean profit, with the spread and 95% confidence interval\n"
     "        of the profit, the fill rate and the lost pieces. --jobs N threads (default:\n"
     "        the machine's cores); the results do not depend on it. Ctrl-C stops it.\n"
+    "classe  the debrief of a class: every saved game under the PATHs (a saved game, a\n"
+    "        folder of .fvl files, subfolders included, or a .zip of them, read in place)\n"
+    "        replayed and ranked, scenario by scenario, by its profit as a percentage of\n"
+    "        the planning policy's on the same demand; with each scenario's statistics.\n"
+    "        A file that does not replay is listed with its error. --csv writes the table,\n"
+    "        --json prints it as JSON; --jobs N threads (the table does not depend on it).\n"
+    "        Exit status 0 when at least one game was read, 2 when none was.\n"
     "\n"
     "Script lines:\n"
     "  type WINDOW.FIELD TEXT   WINDOW is MenuGEN or Dati; TEXT runs to the end of the line\n"
@@ -97,6 +107,7 @@ int main(int argc, char** argv) {
     playCommand->add_option("--csv", play.csv, "writes the day log here");
     playCommand->add_option("--csv-dialect", play.dialect, "it (the default) or intl");
     playCommand->add_option("--save", play.save, "writes the saved game here");
+    playCommand->add_option("--studente", play.student, "the student's name, kept in the saved game");
 
     ReplayOptions replay;
     CLI::App* replayCommand = app.add_subcommand("replay", "replays a saved game");
@@ -121,6 +132,14 @@ int main(int argc, char** argv) {
     labCommand->add_option("--csv", lab.csv, "writes one row per grid point here");
     labCommand->add_option("--csv-dialect", lab.dialect, "it (the default) or intl");
     labCommand->set_help_flag("--help");
+    ClassOptions classe;
+    CLI::App* classCommand = app.add_subcommand("classe", "the debrief of a class of saved games");
+    classCommand->add_option("PATH", classe.paths, "saved games, folders of them, or zip archives of them")->required();
+    classCommand->add_option("--csv", classe.csv, "writes the table here");
+    classCommand->add_option("--csv-dialect", classe.dialect, "it (the default) or intl");
+    classCommand->add_flag("--json", classe.json, "JSON instead of a table");
+    CLI::Option* classJobs = classCommand->add_option("--jobs", classe.jobs, "threads (default: the machine's cores)");
+    classCommand->set_help_flag("--help");
 
     try {
         app.parse(argc, argv);
@@ -146,6 +165,8 @@ int main(int argc, char** argv) {
         if (reportCommand->parsed()) return runReport(report);
         lab.jobsGiven = labJobs->count() > 0;
         if (labCommand->parsed()) return runLab(lab);
+        classe.jobsGiven = classJobs->count() > 0;
+        if (classCommand->parsed()) return runClass(classe);
     } catch (const UsageError& e) {
         complain(e.what);
         return usage(false, 2);

@@ -6,6 +6,7 @@
 
 #include "analysis/indicator_table.hpp"
 #include "core/value.hpp"
+#include "files/text.hpp"
 
 namespace fornaval::cli {
 
@@ -41,7 +42,12 @@ std::string decimal(double x, int places) {
 
 std::string indicatorTable(const Indicators& ind) {
     std::string out;
-    out += "giorni giocati: " + std::to_string(ind.days) + "\n";
+    out += "giorni giocati: " + std::to_string(ind.days);
+    if (ind.days > 0)
+        out += " (a mano " + std::to_string(ind.daysByHand) + ", con il suggerimento " +
+               std::to_string(ind.daysBySuggestion) + ", con l'esecuzione automatica " +
+               std::to_string(ind.daysAutomatic) + ")";
+    out += "\n";
     out += "profitto: " + money(ind.total.profit) + " €\n\n";
     const std::size_t label = 30, width = 14;
     out += padRight("", label);
@@ -67,6 +73,14 @@ std::string indicatorTable(const Indicators& ind) {
     out += "\nvariabilità degli ordini (varianza degli ordini / varianza della domanda):\n";
     out += "  negozi " + ratio(ind.shopStage) + ", magazzino " + ratio(ind.warehouseStage) + "\n";
     return out;
+}
+
+std::string policyLine(const PolicyComparison& c) {
+    std::string out = "politica di pianificazione sulla stessa domanda: ";
+    if (!c.failure.empty()) return out + "si è fermata (" + escaped(c.failure) + ")";
+    out += "profitto " + money(c.policy.total.profit) + " €";
+    if (!c.share) return out + "; non è un profitto positivo, e una percentuale di esso non avrebbe senso";
+    return out + "; il profitto della partita ne è il " + decimal(*c.share, 1) + " %";
 }
 
 }  // namespace fornaval::cli

@@ -21,6 +21,7 @@ void GameContext::reseedFromClock() {
 
 void GameContext::startNewGame() {
     log_.clear();
+    play_.newGame();
     newGame_(log_);
 }
 
@@ -29,14 +30,26 @@ void GameContext::takeOver(const GameContext& other) {
     queuedClockWord_ = other.queuedClockWord_;
     mark_ = other.mark_;
     log_ = other.log_;
+    play_ = other.play_;
     newGame_(log_);
 }
 
-std::uint32_t GameContext::beginDay() { return logging_ ? log_.beginDay(fields_, random_.seed()) : 0; }
+std::uint32_t GameContext::beginDay() {
+    if (!logging_) return 0;
+    dayPlay_ = play_.dayBegins(fields_);
+    return log_.beginDay(fields_, random_.seed());
+}
 
 void GameContext::recordDay(const DayRecord& day) {
-    if (logging_) log_.add(day);
-    dayRecorded_(day);
+    if (!logging_) {
+        dayRecorded_(day);
+        return;
+    }
+    DayRecord& kept = log_.add(day);
+    kept.play = dayPlay_;
+    // Listeners hear a copy: one of them may start a new game, which empties the log.
+    const DayRecord heard = kept;
+    dayRecorded_(heard);
 }
 
 }  // namespace fornaval

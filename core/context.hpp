@@ -7,6 +7,7 @@
 
 #include "core/events.hpp"
 #include "core/fields.hpp"
+#include "core/play.hpp"
 #include "core/random.hpp"
 #include "core/record.hpp"
 #include "core/services.hpp"
@@ -96,9 +97,18 @@ public:
     std::uint32_t beginDay();
     void recordDay(const DayRecord& day);
     // Called by the handlers and the automatic run.
-    void actionStarted(UserAction action, char32_t key) { actionStarted_(action, key); }
-    void actionEnded() { actionEnded_(); }
-    void turn(TurnStep step) { turn_(step); }
+    void actionStarted(UserAction action, char32_t key) {
+        if (logging_) play_.actionStarted(action, key, fields_);
+        actionStarted_(action, key);
+    }
+    void actionEnded() {
+        if (logging_) play_.actionEnded(fields_);
+        actionEnded_();
+    }
+    void turn(TurnStep step) {
+        if (logging_) play_.turn(step);
+        turn_(step);
+    }
 
 private:
     Fields& fields_;
@@ -109,6 +119,8 @@ private:
     char mark_ = '.';
     bool logging_ = true;
     GameLog log_;
+    PlayWatch play_;                   // how the days were played, for the log
+    DayPlay dayPlay_ = DayPlay::hand;  // of the day under way
 
     Announcer<const GameLog&> newGame_;
     Announcer<std::uint32_t> seedSet_;

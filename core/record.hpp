@@ -40,8 +40,16 @@ struct ChainTotals {
     Money holding;    // warehouse and shops
 };
 
+// Who placed the orders that a day read.
+enum class DayPlay : std::uint8_t {
+    hand,        // the player typed them, or placed none
+    suggestion,  // 'S' wrote them, and they went into the day as it left them
+    automatic,   // a turn of the automatic run
+};
+
 struct DayRecord {
     Quantity day = 0;
+    DayPlay play = DayPlay::hand;
     std::uint32_t seed = 0;  // the seed word just before the day's three draws
     std::array<NodeDay, kNodeCount> nodes{};
     std::int64_t unshipped = 0;  // asked of the warehouse by the shops and not shipped for want of stock
@@ -87,7 +95,7 @@ public:
     // Before a day step runs: the board and parameters as the day finds them. Returns the
     // index of the day's parameter set.
     std::uint32_t beginDay(const Fields& fields, std::uint32_t seed);
-    void add(const DayRecord& day) { days_.push_back(day); }
+    DayRecord& add(const DayRecord& day) { return days_.emplace_back(day); }
 
 private:
     GameStart start_;

@@ -34,6 +34,18 @@ void CsvTable::row(const std::vector<std::string>& fields) {
     text_ += "\r\n";
 }
 
+std::string spreadsheetText(const std::string& text) {
+    if (text.empty() || std::string_view("=+-@\t\r").find(text.front()) == std::string_view::npos) return text;
+    // A plain number, signed or not, is no formula.
+    bool number = text.size() > 1;
+    for (std::size_t i = 1; i < text.size() && number; ++i) {
+        const char c = text[i];
+        number = (c >= '0' && c <= '9') || c == ',' || c == '.';
+    }
+    if (number && (text.front() == '-' || text.front() == '+')) return text;
+    return "'" + text;
+}
+
 std::string csvNumber(double x, CsvDialect d) {
     std::string s = shortestText(x);
     for (char& c : s)

@@ -33,6 +33,10 @@ private:
     std::string text_;
 };
 
+// A text that a spreadsheet would take for a formula ("=...", "+...", "@...") gets a
+// leading apostrophe, which spreadsheets show as plain text; numbers stay as they are.
+std::string spreadsheetText(const std::string& text);
+
 // A number with the dialect's decimal mark: shortest text that reads back the same double.
 std::string csvNumber(double x, CsvDialect d);
 

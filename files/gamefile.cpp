@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <utility>
 
 #include "core/error.hpp"
 #include "core/value.hpp"
@@ -35,6 +36,7 @@ bool headerField(std::string_view line, std::string_view& key, std::string_view&
 struct Parsed {
     std::vector<std::pair<std::string_view, std::string_view>> header;
     std::vector<std::pair<std::size_t, ScriptLine>> body;
+    std::vector<std::size_t> marked;  // indexes in body of the lines after a kRunDayMark
 };
 
 // The common frame of both kinds: text, the mark on the first line, the format, the
@@ -66,13 +68,18 @@ Parsed parse(std::string_view text, const std::string& name, std::string_view ma
         }
     }
     if (!format) bad(name, i + 1, "the header gives no format version (\"# formato: 1\")");
+    bool marked = false;
     for (; i < lines.size(); ++i) {
-        if (isSkipped(lines[i])) continue;
+        if (isSkipped(lines[i])) {
+            marked = marked || lines[i] == kRunDayMark;
+            continue;
+        }
         try {
             p.body.emplace_back(i + 1, parseLine(lines[i]));
         } catch (const Error& e) {
             bad(name, i + 1, e.message());
         }
+        if (std::exchange(marked, false)) p.marked.push_back(p.body.size() - 1);
     }
     return p;
 }
@@ -87,13 +94,67 @@ std::uint32_t fnv1a(std::string_view s) {
     return h;
 }
 
-std::string oneLine(std::string_view s) {
+// The code point at the start of s and its length in bytes; a length of 0 for a byte that
+// does not start well-formed UTF-8 (overlong forms and surrogates included).
+std::pair<char32_t, std::size_t> codePoint(std::string_view s) {
+    const auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    const unsigned char c = b(0);
+    if (c < 0x80) return {c, 1};
+    std::size_t n = 0;
+    char32_t cp = 0, least = 0;
+    if ((c & 0xE0) == 0xC0) {
+        n = 2, cp = c & 0x1F, least = 0x80;
+    } else if ((c & 0xF0) == 0xE0) {
+        n = 3, cp = c & 0x0F, least = 0x800;
+    } else if ((c & 0xF8) == 0xF0) {
+        n = 4, cp = c & 0x07, least = 0x10000;
+    } else {
+        return {0, 0};
+    }
+    if (s.size() < n) return {0, 0};
+    for (std::size_t i = 1; i < n; ++i) {
+        if ((b(i) & 0xC0) != 0x80) return {0, 0};
+        cp = (cp << 6) | (b(i) & 0x3F);
+    }
+    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {0, 0};
+    return {cp, n};
+}
+
+// One line of UTF-8 text, as headerValue says, without the trimming.
+std::string oneLine(std::string_view text, std::size_t maxChars = std::string::npos) {
     std::string out;
-    for (char c : s) out += (c == '\n' || c == '\r') ? ' ' : c;
+    std::size_t chars = 0;
+    while (!text.empty() && chars < maxChars) {
+        const auto [cp, n] = codePoint(text);
+        if (n == 0) {
+            text.remove_prefix(1);
+            continue;
+        }
+        const std::string_view bytes = text.substr(0, n);
+        text.remove_prefix(n);
+        // Whatever breaks a line, in any editor, becomes a space; other controls go.
+        const bool breaks = cp == '\n' || cp == '\r' || cp == '\t' || cp == '\v' || cp == '\f' || cp == 0x85 ||
+                            cp == 0x2028 || cp == 0x2029;
+        if (breaks) {
+            out += ' ';
+        } else if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0)) {
+            continue;
+        } else {
+            out += bytes;
+        }
+        ++chars;
+    }
     return out;
 }
 
 }  // namespace
+
+std::string headerValue(std::string_view text, std::size_t maxChars) {
+    const std::string out = oneLine(text, maxChars);
+    const std::size_t first = out.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return out.substr(first, out.find_last_not_of(' ') - first + 1);
+}
 
 std::vector<ScriptLine> Scenario::lines() const {
     std::vector<ScriptLine> out;
@@ -155,6 +216,8 @@ std::string savedGameText(const SavedGameHeader& h, const std::vector<std::strin
         out += "# scenario: " + oneLine(h.scenarioTitle) + "\n";
         out += "# codice: " + oneLine(h.scenarioCode) + "\n";
     }
+    const std::string student = headerValue(h.student, kMaxStudentName);
+    if (!student.empty()) out += "# studente: " + student + "\n";
     out += "# salvata: " + oneLine(h.savedAt) + "\n";
     for (const std::string& l : lines) out += l + "\n";
     return out;
@@ -167,11 +230,25 @@ SavedGame parseSavedGame(std::string_view text, const std::string& name) {
         if (key == "scenario") g.header.scenarioTitle = value;
         if (key == "codice") g.header.scenarioCode = value;
         if (key == "salvata") g.header.savedAt = value;
+        if (key == "studente") g.header.student = headerValue(value, kMaxStudentName);
     }
     if (p.body.empty() || p.body.front().second.kind != ScriptLine::Kind::Seed)
         bad(name, p.body.empty() ? 1 : p.body.front().first, "a saved game starts with its seed line (seed N)");
     g.lines = std::move(p.body);
+    g.runDays = std::move(p.marked);
     return g;
+}
+
+std::vector<std::string> SavedGame::linesToGoOn() const {
+    std::vector<std::string> out;
+    std::size_t mark = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        for (; mark < runDays.size() && runDays[mark] < i; ++mark) {}
+        if (lines[i].second.kind == ScriptLine::Kind::Dump) continue;
+        if (mark < runDays.size() && runDays[mark] == i) out.emplace_back(kRunDayMark);
+        out.push_back(lineText(lines[i].second));
+    }
+    return out;
 }
 
 std::string utcNow() {
@@ -207,9 +284,15 @@ std::unique_ptr<Session> replay(const SavedGame& game, const std::string& name, 
     auto session = std::make_unique<Session>(out, std::move(owned));
     if (maxTurns) session->limitTurns(*maxTurns);
     clock.read = false;  // the start-up reseed, which the seed line replaces
-    for (const auto& [number, line] : game.lines) {
+    std::size_t mark = 0;
+    for (std::size_t i = 0; i < game.lines.size(); ++i) {
+        const auto& [number, line] = game.lines[i];
+        for (; mark < game.runDays.size() && game.runDays[mark] < i; ++mark) {}
         if (line.kind == ScriptLine::Kind::Dump) continue;
-        if (!session->run(line)) bad(name, number, "does not replay: refused: " + escaped(session->lastRefusal()));
+        const bool runDay = mark < game.runDays.size() && game.runDays[mark] == i &&
+                            line.kind == ScriptLine::Kind::Click && line.control == Control::calcolo;
+        if (!(runDay ? session->runAsRunDay(line) : session->run(line)))
+            bad(name, number, "does not replay: refused: " + escaped(session->lastRefusal()));
         if (session->turnsRunOut())
             bad(name, number,
                 "its automatic runs play more than " + std::to_string(*maxTurns) + " days in all; it is not opened");

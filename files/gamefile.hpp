@@ -21,6 +21,11 @@ class SessionOutput;
 // The newest format this program writes and the newest it reads.
 inline constexpr int kFileFormat = 1;
 
+// The most a saved game or a scenario may hold, 8 MiB: hundreds of times a long game
+// played at the windows. A larger file is refused before it is read, so that opening one
+// takes bounded memory and time.
+inline constexpr std::size_t kMaxGameFileBytes = std::size_t(8) << 20;
+
 // A set of parameters a teacher hands out, with an optional seed word so that everyone
 // who confirms it with "fisse" meets the same demand.
 struct Scenario {
@@ -40,12 +45,26 @@ struct SavedGameHeader {
     std::string scenarioTitle;  // empty when the game followed no scenario
     std::string scenarioCode;
     std::string savedAt;  // UTC, as 2026-12-15T10:20:30Z
+    std::string student;  // the name the student gave, empty when none
 };
 
 struct SavedGame {
     SavedGameHeader header;
     std::vector<std::pair<std::size_t, ScriptLine>> lines;  // with their line numbers
+    // The indexes in lines of the clicks marked as days of an automatic run (kRunDayMark).
+    std::vector<std::size_t> runDays;
+
+    // The lines as a recorder goes on from them, marks included.
+    std::vector<std::string> linesToGoOn() const;
 };
+
+// The longest student's name a saved game keeps, in characters (as Pagella takes it).
+inline constexpr std::size_t kMaxStudentName = 120;
+
+// A text as a header line holds it: one line of UTF-8, line breaks and tabs made spaces,
+// other control characters and bytes that are not UTF-8 dropped, blanks at either end
+// trimmed, and at most maxChars characters.
+std::string headerValue(std::string_view text, std::size_t maxChars = std::string::npos);
 
 // The file's text. Parsing raises an Error naming the file (and the line) when the text
 // is not a Fornaval file of that kind, comes from a newer format, or is not well formed.

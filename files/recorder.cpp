@@ -162,6 +162,7 @@ void Recorder::turnDayStep() {
         f.suggestionPending = false;
     }
     f.dayStepLine = lines_.size();
+    lines_.emplace_back(kRunDayMark);
     lines_.push_back(lineText(clickLine(Control::calcolo)));
 }
 

@@ -1,11 +1,16 @@
 #include "files/report.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 #include "analysis/indicator_table.hpp"
+#include "core/error.hpp"
 #include "core/value.hpp"
+#include "files/findings_json.hpp"
+#include "files/session.hpp"
 
 namespace fornaval {
 
@@ -42,7 +47,38 @@ std::string jsonNumber(double x) {
 
 std::string jsonMoney(Money m) { return moneyText(m, '.'); }
 
-std::string indicatorJson(const Indicators& ind, const ReportHeader& h) {
+bool GameReport::complete() const {
+    if (!length) return false;
+    return lastDay >= std::min<std::int64_t>(*length, kLastDay);
+}
+
+GameReport gameReport(const GameLog& log, std::string file, SavedGameHeader saved) {
+    GameReport r;
+    r.file = std::move(file);
+    r.saved = std::move(saved);
+    r.comparison = compareWithPolicy(log);
+    r.analysis = analyseGame(log, r.comparison.policyDays, r.comparison.failure);
+    if (!log.empty()) {
+        const DayRecord& last = log.days().back();
+        r.lastDay = last.day;
+        try {
+            r.length = toQuantity(log.parametersOf(last)[ParamField::durata]);
+        } catch (const Error&) {
+            r.length.reset();  // a game can go on with durata unreadable; only its run cannot
+        }
+    }
+    return r;
+}
+
+GameReport savedGameReport(std::string_view text, const std::string& file, std::optional<std::uint64_t> maxTurns) {
+    const SavedGame game = parseSavedGame(text, file);
+    QuietOutput quiet;
+    const std::unique_ptr<Session> session = replay(game, file, quiet, maxTurns);
+    return gameReport(session->game().log(), file, game.header);
+}
+
+std::string gameReportJson(const GameReport& r) {
+    const Indicators& ind = r.indicators();
     // Every indicator of every node: shares as fractions, money as exact decimals.
     const auto node = [](const NodeIndicators& n) {
         std::string out = "{";
@@ -63,13 +99,24 @@ std::string indicatorJson(const Indicators& ind, const ReportHeader& h) {
                ", \"varianza_domanda\": " + jsonNumber(v.demandVariance) +
                ", \"rapporto\": " + (v.ratio ? jsonNumber(*v.ratio) : std::string("null")) + "}";
     };
+    const PolicyComparison& c = r.comparison;
     std::string out = "{\n";
-    out += "  \"file\": " + jsonString(h.file) + ",\n";
-    out += "  \"scenario\": " + jsonString(h.saved.scenarioTitle) + ",\n";
-    out += "  \"codice_scenario\": " + jsonString(h.saved.scenarioCode) + ",\n";
-    out += "  \"salvata\": " + jsonString(h.saved.savedAt) + ",\n";
+    out += "  \"file\": " + jsonString(r.file) + ",\n";
+    out += "  \"scenario\": " + jsonString(r.saved.scenarioTitle) + ",\n";
+    out += "  \"codice_scenario\": " + jsonString(r.saved.scenarioCode) + ",\n";
+    out += "  \"studente\": " + jsonString(r.saved.student) + ",\n";
+    out += "  \"salvata\": " + jsonString(r.saved.savedAt) + ",\n";
     out += "  \"giorni\": " + std::to_string(ind.days) + ",\n";
+    out += "  \"ultimo_giorno\": " + std::to_string(r.lastDay) + ",\n";
+    out += "  \"durata\": " + (r.length ? std::to_string(*r.length) : std::string("null")) + ",\n";
+    out += "  \"completa\": " + std::string(r.complete() ? "true" : "false") + ",\n";
+    out += "  \"modo_di_gioco\": {\"a_mano\": " + std::to_string(ind.daysByHand) +
+           ", \"suggerimento\": " + std::to_string(ind.daysBySuggestion) +
+           ", \"automatico\": " + std::to_string(ind.daysAutomatic) + "},\n";
     out += "  \"profitto\": " + jsonMoney(ind.total.profit) + ",\n";
+    out += "  \"politica\": {\"profitto\": " + jsonMoney(c.policy.total.profit) +
+           ", \"percentuale\": " + (c.share ? jsonNumber(*c.share) : std::string("null")) +
+           ", \"fallimento\": " + jsonString(c.failure) + "},\n";
     out += "  \"nodi\": {\n";
     for (std::size_t i = 0; i < kColumns.size(); ++i) {
         const Node n = kColumns[i];
@@ -80,7 +127,7 @@ std::string indicatorJson(const Indicators& ind, const ReportHeader& h) {
     out += "  \"variabilita_ordini\": {\"negozi\": " + stage(ind.shopStage) +
            ", \"magazzino\": " + stage(ind.warehouseStage) + "}\n";
     out += "}\n";
-    return out;
+    return withAnalysis(out, r.analysis);
 }
 
 }  // namespace fornaval

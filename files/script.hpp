@@ -26,6 +26,11 @@ struct ScriptLine {
     std::uint32_t number = 0;            // Seed, Clock
 };
 
+// A comment that a script skips; in a saved game it marks the "click calcolo" after it as
+// a day of an automatic run that had to be written out day by day, so that a replay
+// knows the day was the run's and not the player's.
+inline constexpr std::string_view kRunDayMark = "# giorno dell'esecuzione automatica";
+
 // Whether the line is one a script skips: empty, only spaces, or a comment.
 bool isSkipped(std::string_view line);
 

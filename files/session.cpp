@@ -140,6 +140,13 @@ bool Session::run(const ScriptLine& l) {
     return true;
 }
 
+bool Session::runAsRunDay(const ScriptLine& l) {
+    game_.turn(TurnStep::dayStep);
+    const bool done = run(l);
+    game_.turn(TurnStep::ended);
+    return done;
+}
+
 void Session::dump() {
     std::string s;
     const auto put = [&](std::string_view name, std::string_view value) {

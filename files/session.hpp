@@ -39,6 +39,9 @@ public:
 
     // Runs one line. Returns false when the line was refused (and says so).
     bool run(const ScriptLine& line);
+    // Runs a "click calcolo" that a saved game wrote down as a day of an automatic run:
+    // the day is announced as the run's turn.
+    bool runAsRunDay(const ScriptLine& line);
 
     // From now on, an automatic run ends (as when the program is ending) once the session
     // has played this many turns of automatic runs in all; turnsRunOut() tells it happened.

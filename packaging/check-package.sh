@@ -2,7 +2,8 @@
 # Checks the Debian package that `cmake --build BUILD --target package` made: the files it
 # must hold, its declared dependencies, the desktop entry (desktop-file-validate), the
 # AppStream metadata (appstreamcli, offline) and the manual page (groff warnings). Prints
-# the package's size and its installed size.
+# the package's size and its installed size. Checks as well the file types of saved games and
+# scenarios (update-mime-database, offline) and that the desktop entry opens them.
 #
 # usage: packaging/check-package.sh BUILD_FOLDER
 set -euo pipefail
@@ -24,6 +25,7 @@ expected=(
   usr/bin/Fornaval
   usr/bin/fornaval-sim
   usr/share/applications/fornaval.desktop
+  usr/share/mime/packages/fornaval.xml
   usr/share/metainfo/org.fornaval.Fornaval.metainfo.xml
   usr/share/icons/hicolor/scalable/apps/fornaval.svg
   usr/share/man/man1/fornaval-sim.1.gz
@@ -37,12 +39,38 @@ for f in "${expected[@]}"; do
 done
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libqt6widgets6 libqt6svg6 libstdc++6 qt6-translations-l10n; do
+for lib in libqt6widgets6 libqt6svg6 libstdc++6 libzip4 qt6-translations-l10n; do
   [[ "$depends" == *"$lib"* ]] || fail "Depends does not name $lib: $depends"
 done
 
 echo "desktop-file-validate:"
 desktop-file-validate "$tree/usr/share/applications/fornaval.desktop" || fail "desktop-file-validate"
+# The desktop entry opens saved games and scenarios: it takes a file and names their types.
+entry="$tree/usr/share/applications/fornaval.desktop"
+grep -qx 'Exec=Fornaval %f' "$entry" || fail "the desktop entry does not take a file (Exec=Fornaval %f)"
+for type in application/x-fornaval-game application/x-fornaval-scenario; do
+  grep -q "^MimeType=.*$type;" "$entry" || fail "the desktop entry does not name $type"
+done
+
+echo "shared-mime-info:"
+types="$tree/usr/share/mime/packages/fornaval.xml"
+xmllint --noout "$types" || fail "the file types are not well-formed XML"
+# The types as the desktop's database takes them in: built into a folder of its own.
+mime=$(mktemp -d)
+mkdir -p "$mime/packages"
+cp "$types" "$mime/packages/"
+if update-mime-database -V "$mime" >"$mime.log" 2>&1; then
+  for type in x-fornaval-game x-fornaval-scenario; do
+    [ -f "$mime/application/$type.xml" ] || fail "update-mime-database made no application/$type"
+  done
+  grep -q ':application/x-fornaval-game:\*\.fvl$' "$mime/globs2" || fail "*.fvl is not a saved game in globs2"
+  grep -q ':application/x-fornaval-scenario:\*\.fvs$' "$mime/globs2" || fail "*.fvs is not a scenario in globs2"
+  ! grep -qi 'warning\|error' "$mime.log" || fail "update-mime-database: $(cat "$mime.log")"
+else
+  fail "update-mime-database: $(cat "$mime.log")"
+fi
+rm -rf "$mime" "$mime.log"
+
 echo "appstreamcli validate --no-net:"
 appstreamcli validate --no-net "$tree/usr/share/metainfo/org.fornaval.Fornaval.metainfo.xml" \
   || fail "appstreamcli validate"

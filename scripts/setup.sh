@@ -8,7 +8,7 @@ set -euo pipefail
 # Debian's qt6-charts-dev needs the CMake files of Qt OpenGL without depending on them.
 packages=(
   build-essential cmake pkg-config
-  libgtest-dev libbenchmark-dev libcli11-dev
+  libgtest-dev libbenchmark-dev libcli11-dev libzip-dev
   qt6-base-dev qt6-svg-dev qt6-charts-dev libqt6opengl6-dev qt6-base-dev-tools
   fonts-wine qt6-translations-l10n
   xvfb xauth openbox xdotool x11-utils imagemagick libxcb1-dev
@@ -24,7 +24,7 @@ if [ "${FORNAVAL_WITH_WEB:-0}" = 1 ]; then
 fi
 # Building the Debian package and checking what goes into it.
 if [ "${FORNAVAL_WITH_PACKAGING:-0}" = 1 ]; then
-  packages+=(dpkg-dev file desktop-file-utils appstream groff-base)
+  packages+=(dpkg-dev file desktop-file-utils appstream groff-base shared-mime-info libxml2-utils)
 fi
 
 missing=()

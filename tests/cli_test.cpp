@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <zip.h>
+
 // Runs the headless driver as a whole process, as a teacher or an outside check would.
 // FORNAVAL_SIM_COMMAND in the environment runs another build of it instead (the
 // WebAssembly one under node, say).
@@ -279,8 +281,15 @@ TEST(Play, ScenarioSetsAndPolicies) {
     // With no orders at all the shops run dry and nobody pays for a trip.
     const Outcome none = sim("play --seed 3 --policy nessuna");
     ASSERT_EQ(none.status, 0) << none.err;
-    EXPECT_NE(none.out.find("ordini                                     0             0             0             0"),
-              std::string::npos)
+    EXPECT_NE(
+        none.out.find(
+            "ordini effettuati                          0             0             0             0             0"),
+        std::string::npos)
+        << none.out;
+    EXPECT_NE(
+        none.out.find(
+            "spedizioni                                 0             0             0             0             0"),
+        std::string::npos)
         << none.out;
 }
 
@@ -362,13 +371,26 @@ TEST(Play, BadArgumentsAndFiles) {
         EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
 }
 
-// Rows of a CSV in the "it" dialect, by column name.
+// Rows of a CSV in the "it" dialect, by column name; quoted fields unquoted.
 std::vector<std::map<std::string, std::string>> csvRows(const std::string& text) {
     std::vector<std::vector<std::string>> rows;
     std::string field;
     std::vector<std::string> row;
-    for (char c : text) {
-        if (c == ';' || c == '\n') {
+    bool quoted = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted) {
+            if (c != '"') {
+                field += c;
+            } else if (i + 1 < text.size() && text[i + 1] == '"') {
+                field += '"';
+                ++i;
+            } else {
+                quoted = false;
+            }
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ';' || c == '\n') {
             row.push_back(field);
             field.clear();
             if (c == '\n') {
@@ -445,6 +467,228 @@ TEST(Lab, BadArguments) {
         EXPECT_EQ(r.status, 2);
         EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
     }
+}
+
+// A zip archive of these entries (a name ending in / is a folder), written with libzip.
+void writeZip(const std::string& path, const std::vector<std::pair<std::string, std::string>>& entries) {
+    int error = 0;
+    zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(z, nullptr) << error;
+    for (const auto& [name, data] : entries) {
+        if (name.ends_with("/")) {
+            ASSERT_GE(zip_dir_add(z, name.c_str(), ZIP_FL_ENC_UTF_8), 0);
+            continue;
+        }
+        zip_source_t* src = zip_source_buffer(z, data.data(), data.size(), 0);
+        ASSERT_NE(src, nullptr);
+        ASSERT_GE(zip_file_add(z, name.c_str(), src, ZIP_FL_ENC_UTF_8), 0) << zip_strerror(z);
+    }
+    ASSERT_EQ(zip_close(z), 0);
+}
+
+bool wasmBuild() { return std::getenv("FORNAVAL_SIM_COMMAND") != nullptr; }
+
+// The figure of report --json after the key, from the position of `from` on.
+double jsonFigure(const std::string& json, const std::string& key, const std::string& from = "") {
+    const std::size_t start = from.empty() ? 0 : json.find(from);
+    const std::size_t at = json.find("\"" + key + "\": ", start);
+    if (at == std::string::npos) return -1e300;
+    const std::string rest = json.substr(at + key.size() + 4);
+    return rest.starts_with("null") ? -2e300 : std::stod(rest);
+}
+double csvFigure(const std::string& text) { return text.empty() ? -2e300 : number(text); }
+
+// A class handed in: games played with distinct seeds and settings, one of another
+// scenario, one saved after two days, a broken file, a note that is no saved game.
+struct ClassFiles {
+    ClassFiles() {
+        std::filesystem::create_directories(f.path / "classe" / "sub");
+        f.write("s.fvs",
+                "# Fornaval scenario\n# formato: 1\n# titolo: Domanda alta\nseed 11\ntype Dati.venditemax 6\n");
+        const std::pair<const char*, std::string> games[] = {
+            {"classe/a.fvl", "--seed 1 --set ScortaSicurezza=12 --studente 'Anna Rossi'"},
+            {"classe/b.fvl", "--seed 2 --set ScortaSicurezza=30"},
+            {"classe/sub/c.fvl", "--seed 3 --policy nessuna --studente Carlo"},
+            {"classe/s1.fvl", "--scenario " + (f / "s.fvs") + " --studente Sara"},
+            {"classe/s2.fvl", "--scenario " + (f / "s.fvs") + " --set ScortaSicurezza=4 --studente Sergio"},
+        };
+        for (const auto& [name, args] : games) {
+            const Outcome r = sim("play " + args + " --save " + (f / name));
+            EXPECT_EQ(r.status, 0) << args << r.err;
+        }
+        f.write("classe/corta.fvl",
+                "# Fornaval partita\n# formato: 1\n# studente: Cora\nseed 5\nkey conferma P\nclick conferma\n"
+                "click calcolo\nclick calcolo\n");
+        f.write("classe/rotta.fvl", "# Fornaval partita\nseed 1\n");
+        f.write("classe/leggimi.txt", "not a game\n");
+    }
+    std::string dir() const { return f / "classe"; }
+    Folder f;
+};
+
+TEST(Class, RanksEachScenarioApartWithTheFiguresOfReport) {
+    ClassFiles c;
+    const Outcome r = sim("classe " + c.dir() + " --json --jobs 2 --csv " + (c.f / "classe.csv"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string csv = slurp(c.f.path / "classe.csv");
+    ASSERT_TRUE(
+        csv.starts_with("posizione;studente;file;codice_scenario;giorni;profitto;percentuale_politica;"
+                        "livello_servizio;pezzi_persi;pezzi_persi_in_viaggio;costo_mantenimento;costo_ordine;"
+                        "rapporto_variabilita;stato\r\n"))
+        << csv;
+    const auto rows = csvRows(csv);
+    ASSERT_EQ(rows.size(), 7u) << csv;
+
+    // The scenario's two games first, ranked apart; then the games of no scenario; the
+    // broken file last, with its error and no figures.
+    std::vector<std::string> order;
+    for (const auto& row : rows) order.push_back(row.at("studente") + "@" + row.at("posizione"));
+    EXPECT_EQ(order[0].substr(order[0].find('@')), "@1");
+    EXPECT_EQ(order[1].substr(order[1].find('@')), "@2");
+    EXPECT_EQ(rows[0].at("codice_scenario"), rows[1].at("codice_scenario"));
+    EXPECT_FALSE(rows[0].at("codice_scenario").empty());
+    for (std::size_t i = 2; i < 6; ++i) {
+        EXPECT_EQ(rows[i].at("posizione"), std::to_string(i - 1));
+        EXPECT_EQ(rows[i].at("codice_scenario"), "");
+    }
+    EXPECT_EQ(rows[6].at("studente"), "rotta");
+    EXPECT_EQ(rows[6].at("posizione"), "");
+    EXPECT_EQ(rows[6].at("profitto"), "");
+    EXPECT_TRUE(rows[6].at("stato").starts_with("errore: ")) << rows[6].at("stato");
+    EXPECT_NE(rows[6].at("stato").find("rotta.fvl"), std::string::npos);
+
+    for (std::size_t i = 0; i < 6; ++i) {
+        const auto& row = rows[i];
+        SCOPED_TRACE(row.at("file"));
+        EXPECT_EQ(row.at("stato"), "ok");
+        // Ranked by the share of the policy's profit within each group.
+        if (i != 1 && i != 5 && !rows[i + 1].at("percentuale_politica").empty()) {
+            EXPECT_GE(number(row.at("percentuale_politica")), number(rows[i + 1].at("percentuale_politica")));
+        }
+        const std::string json = sim("report --json " + row.at("file")).out;
+        EXPECT_EQ(row.at("giorni"), std::to_string(static_cast<int>(jsonFigure(json, "giorni"))));
+        EXPECT_EQ(csvFigure(row.at("profitto")), jsonFigure(json, "profitto"));
+        EXPECT_EQ(csvFigure(row.at("percentuale_politica")), jsonFigure(json, "percentuale", "\"politica\""));
+        EXPECT_EQ(csvFigure(row.at("livello_servizio")), jsonFigure(json, "tasso_servizio", "\"totale\""));
+        EXPECT_EQ(csvFigure(row.at("pezzi_persi")), jsonFigure(json, "perso", "\"totale\""));
+        EXPECT_EQ(csvFigure(row.at("pezzi_persi_in_viaggio")),
+                  jsonFigure(json, "pezzi_persi_in_viaggio", "\"totale\""));
+        EXPECT_EQ(csvFigure(row.at("costo_mantenimento")), jsonFigure(json, "costo_mantenimento", "\"totale\""));
+        EXPECT_EQ(csvFigure(row.at("costo_ordine")), jsonFigure(json, "costo_ordine", "\"totale\""));
+        EXPECT_EQ(csvFigure(row.at("rapporto_variabilita")), jsonFigure(json, "rapporto", "\"negozi\""));
+        const std::string student = json.substr(json.find("\"studente\": ") + 13);
+        const std::string name = student.substr(0, student.find('"'));
+        EXPECT_EQ(row.at("studente"), name.empty() ? std::filesystem::path(row.at("file")).stem().string() : name);
+    }
+
+    // The JSON: the same rows, the short game marked, and each scenario's statistics of the
+    // games read.
+    EXPECT_NE(r.out.find("\"studente\": \"Cora\", \"file\": \"" + c.dir() +
+                         "/corta.fvl\", \"codice_scenario\": \"\", "
+                         "\"giorni\": 2, \"completa\": false"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("\"codice_scenario\": \"\", \"scenario\": \"\", \"profitto\": {\"partite\": 4"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("\"scenario\": \"Domanda alta\", \"profitto\": {\"partite\": 2"), std::string::npos) << r.out;
+
+    // The same table on one thread or on several; the table for people marks the short game.
+    const Outcome one = sim("classe " + c.dir() + " --json --jobs 1");
+    EXPECT_EQ(one.out, r.out);
+    const Outcome table = sim("classe " + c.dir() + " --jobs 3");
+    EXPECT_EQ(table.status, 0);
+    EXPECT_TRUE(table.out.starts_with("classe: 6 partite lette, 1 non letta\n")) << table.out;  // no progress bar
+    EXPECT_NE(table.out.find("*2"), std::string::npos) << table.out;
+    EXPECT_NE(table.out.find("* partita più corta della sua durata"), std::string::npos);
+    EXPECT_NE(table.out.find("non lette:\n  errore: " + c.dir() + "/rotta.fvl: "), std::string::npos) << table.out;
+}
+
+TEST(Class, AZipGivesTheRowsOfItsFolderAndKeepsToItsLimits) {
+    ClassFiles c;
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (const char* name : {"a.fvl", "b.fvl", "corta.fvl", "rotta.fvl", "s1.fvl", "s2.fvl", "sub/", "sub/c.fvl"})
+        entries.emplace_back(name, std::string(name).ends_with("/") ? "" : slurp(c.f.path / "classe" / name));
+    writeZip(c.f / "classe.zip", entries);
+    const Outcome folder = sim("classe " + c.dir() + " --csv " + (c.f / "folder.csv"));
+    const Outcome zip = sim("classe " + (c.f / "classe.zip") + " --csv " + (c.f / "zip.csv"));
+    if (wasmBuild()) {
+        EXPECT_EQ(zip.status, 2);
+        EXPECT_NE(zip.out.find("zip archives are not read by this build"), std::string::npos) << zip.out;
+        return;
+    }
+    ASSERT_EQ(zip.status, 0) << zip.err;
+    auto fromFolder = csvRows(slurp(c.f.path / "folder.csv"));
+    auto fromZip = csvRows(slurp(c.f.path / "zip.csv"));
+    ASSERT_EQ(fromFolder.size(), 7u);
+    ASSERT_EQ(fromZip.size(), fromFolder.size());
+    for (std::size_t i = 0; i < fromZip.size(); ++i) {
+        // The same game, named in the folder or in the archive.
+        EXPECT_EQ(fromFolder[i].at("file").substr(c.dir().size()),
+                  fromZip[i].at("file").substr((c.f / "classe.zip").size()));
+        fromFolder[i].erase("file");
+        fromZip[i].erase("file");
+        fromFolder[i].erase("stato");  // the error names the file
+        fromZip[i].erase("stato");
+        EXPECT_EQ(fromFolder[i], fromZip[i]) << i;
+    }
+
+    // Entries that try tricks: a name that climbs out of the archive is only a name (nothing
+    // is written anywhere), an entry that unpacks beyond the size of a saved game is refused
+    // unread, leftovers of other systems and files that are no saved games are passed over.
+    const std::string game = slurp(c.f.path / "classe" / "a.fvl");
+    writeZip(c.f / "trucchi.zip", {{"../../fuori.fvl", game},
+                                   {"/assoluto.fvl", game},
+                                   {"bomba.fvl", "# Fornaval partita\n" + std::string(9 << 20, ' ')},
+                                   {"__MACOSX/._a.fvl", "\x00\x05\x16\x07"},
+                                   {"._b.fvl", "junk"},
+                                   {"leggimi.txt", "ciao"},
+                                   {"cartella.fvl/", ""}});
+    const Outcome tricks = sim("classe " + (c.f / "trucchi.zip") + " --csv " + (c.f / "t.csv"));
+    ASSERT_EQ(tricks.status, 0) << tricks.err;
+    const auto rows = csvRows(slurp(c.f.path / "t.csv"));
+    ASSERT_EQ(rows.size(), 3u) << tricks.out;
+    EXPECT_EQ(rows[0].at("file"), c.f / "trucchi.zip/../../fuori.fvl");
+    EXPECT_EQ(rows[1].at("file"), c.f / "trucchi.zip//assoluto.fvl");
+    EXPECT_EQ(rows[2].at("file"), c.f / "trucchi.zip/bomba.fvl");
+    EXPECT_NE(rows[2].at("stato").find("larger than 8388608 bytes"), std::string::npos) << rows[2].at("stato");
+    EXPECT_FALSE(std::filesystem::exists(c.f.path.parent_path() / "fuori.fvl"));
+
+    // What is not a zip archive is said so, and the rest of the class is read all the same.
+    c.f.write("finta.zip", "PK not really");
+    const Outcome fake = sim("classe " + (c.f / "finta.zip") + " " + (c.f / "classe/a.fvl"));
+    EXPECT_EQ(fake.status, 0);
+    EXPECT_NE(fake.out.find("finta.zip: cannot read as a zip archive: "), std::string::npos) << fake.out;
+}
+
+TEST(Class, BadArgumentsAndClassesWithNothingToRead) {
+    Folder f;
+    std::filesystem::create_directories(f.path / "vuota");
+    f.write("rotta.fvl", "nothing\n");
+    struct Case {
+        std::string args;
+        int status;
+        const char* err;
+    };
+    const Case cases[] = {
+        {"classe", 2, "PATH is required"},
+        {"classe " + (f / "vuota") + " --jobs 0", 2, "--jobs takes a number from 1 to 256"},
+        {"classe " + (f / "vuota") + " --csv-dialect fr", 2, "--csv-dialect takes it or intl"},
+        {"classe " + (f / "vuota"), 2, "no saved game found in"},
+        {"classe " + (f / "rotta.fvl") + " " + (f / "manca"), 2, "no saved game could be read"},
+        {"classe " + (f / "rotta.fvl") + " --csv " + (f / "vuota"), 1, "cannot write"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const Outcome r = sim(c.args);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    }
+    const Outcome none = sim("classe " + (f / "rotta.fvl") + " " + (f / "manca"));
+    EXPECT_NE(none.out.find("non lette:\n  errore: " + (f / "rotta.fvl") + ": not a Fornaval saved game"),
+              std::string::npos)
+        << none.out;
+    EXPECT_NE(none.out.find("  errore: " + (f / "manca") + ": no such file or folder"), std::string::npos);
 }
 
 }  // namespace

@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "analysis/indicators.hpp"
 #include "board.hpp"
+#include "files/class.hpp"
 #include "files/csv.hpp"
 #include "files/day_columns.hpp"
 #include "files/gamefile.hpp"
 #include "files/recorder.hpp"
+#include "files/report_card.hpp"
 #include "files/session.hpp"
 #include "files/text.hpp"
 
@@ -92,6 +97,14 @@ private:
     std::uint32_t rng_;
 };
 
+// How each day of the log was played: 'h' by hand, 's' by the suggestion, 'a' by the run.
+std::string playsOf(const GameLog& log) {
+    std::string out;
+    for (const DayRecord& d : log.days())
+        out += d.play == DayPlay::hand ? 'h' : d.play == DayPlay::suggestion ? 's' : 'a';
+    return out;
+}
+
 struct RoundTrip {
     const char* name;
     std::uint32_t seed;
@@ -120,7 +133,7 @@ TEST(SavedGame, RoundTripsReachTheSameStateAtEveryStep) {
             const bool done = game.run(line);
             if (!done || line.kind == ScriptLine::Kind::Type || line.kind == ScriptLine::Kind::Clock) continue;
 
-            const std::string saved = savedGameText({"", "", "2026-01-01T00:00:00Z"}, recorder.lines());
+            const std::string saved = savedGameText({"", "", "2026-01-01T00:00:00Z", ""}, recorder.lines());
             QuietOutput replayQuiet;
             std::unique_ptr<Session> again;
             try {
@@ -129,6 +142,9 @@ TEST(SavedGame, RoundTripsReachTheSameStateAtEveryStep) {
                 FAIL() << e.message() << "\nafter line " << i + 1 << ": " << text << "\n" << saved;
             }
             ASSERT_EQ(dumpOf(*again), dumpOf(game)) << "after line " << i + 1 << ": " << text << "\nsaved:\n" << saved;
+            ASSERT_EQ(playsOf(again->game().log()), playsOf(game.game().log()))
+                << "after line " << i + 1 << ": " << text << "\nsaved:\n"
+                << saved;
         }
         for (const std::string& l : recorder.lines()) everything += l + "\n";
     }
@@ -151,16 +167,52 @@ TEST(SavedGame, AnAutomaticRunIsOneLineUnlessItMustBeWrittenOut) {
     s.run(parseLine("type Dati.durata 2"));
     for (const char* line : {"key conferma P", "click conferma", "key calcolo A"}) s.run(parseLine(line));
     const std::vector<std::string> lines = r.lines();
-    ASSERT_EQ(lines.size(), 15u);
+    ASSERT_EQ(lines.size(), 17u);
     EXPECT_EQ(lines[4], "click Nuova");
     EXPECT_EQ(lines[5], "type Dati.durata 2");
     EXPECT_EQ(lines[6], "type Dati.TipoVendite casuali");
-    EXPECT_EQ(lines[9], "key calcolo S");
-    EXPECT_TRUE(lines[10].starts_with("clock "));
-    EXPECT_EQ(lines[11], "click calcolo");
-    EXPECT_EQ(lines[12], "key calcolo S");
-    EXPECT_TRUE(lines[13].starts_with("clock "));
-    EXPECT_EQ(lines[14], "click calcolo");
+    // Each day's click is marked as the run's, for a replay to tell it from the player's.
+    for (std::size_t day : {9u, 13u}) {
+        EXPECT_EQ(lines[day], "key calcolo S");
+        EXPECT_TRUE(lines[day + 1].starts_with("clock "));
+        EXPECT_EQ(lines[day + 2], kRunDayMark);
+        EXPECT_EQ(lines[day + 3], "click calcolo");
+    }
+}
+
+// Each day tells how its orders were placed, and the saved game replays to the same
+// answer, also where an automatic run had to be written out day by day ("casuali").
+TEST(SavedGame, HowEachDayWasPlayedSurvivesTheReplay) {
+    for (const char* sales : {"fisse", "casuali"}) {
+        SCOPED_TRACE(sales);
+        QuietOutput quiet;
+        Session s(quiet, std::make_unique<CountingClock>(5));
+        Recorder r(s.game());
+        const std::string script =
+            std::string("seed 4\nkey conferma P\ntype Dati.durata 9\ntype Dati.TipoVendite ") + sales +
+            "\nclick conferma\n"
+            "type MenuGEN.ordine_N1 5\nclick calcolo\n"                 // typed
+            "key calcolo S\nclick calcolo\n"                            // as suggested
+            "key calcolo S\ntype MenuGEN.ordine_N2 3\nclick calcolo\n"  // changed after
+            "type MenuGEN.ordine_M 40\nkey calcolo S\nclick calcolo\n"  // typed, left standing
+            "key calcolo S\nkey calcolo S\nclick calcolo\n"             // asked twice
+            "key calcolo s\ntype MenuGEN.ordine_N3 0\nclick calcolo\n"  // a no-order typed over none
+            "key calcolo A\n";
+        for (std::string_view line : splitLines(script)) ASSERT_TRUE(s.run(parseLine(line))) << line;
+        ASSERT_EQ(s.fields().text(BoardField::giorno), "9");
+        EXPECT_EQ(playsOf(s.game().log()), "hshhssaaa");
+        const Indicators ind = indicators(s.game().log());
+        EXPECT_EQ(ind.daysByHand, 3);
+        EXPECT_EQ(ind.daysBySuggestion, 3);
+        EXPECT_EQ(ind.daysAutomatic, 3);
+
+        const std::string saved = savedGameText({"", "", "2026-01-01T00:00:00Z", ""}, r.lines());
+        const std::unique_ptr<Session> again = replay(parseSavedGame(saved, "g.fvl"), "g.fvl", quiet);
+        EXPECT_EQ(playsOf(again->game().log()), "hshhssaaa") << saved;
+        // Opened and saved again, it keeps the marks of the run written out.
+        Recorder goingOn(again->game(), parseSavedGame(saved, "g.fvl").linesToGoOn());
+        EXPECT_EQ(goingOn.lines(), r.lines());
+    }
 }
 
 // The windows let a save through between two days of an automatic run. What is saved
@@ -207,7 +259,7 @@ TEST(SavedGame, SavedBetweenTheDaysOfARunItReplaysToThatDay) {
         ASSERT_EQ(fields.text(BoardField::giorno), c.clickBetween ? "21" : "20");
 
         QuietOutput quiet;
-        const std::string text = savedGameText({"", "", "2026-01-01T00:00:00Z"}, saved);
+        const std::string text = savedGameText({"", "", "2026-01-01T00:00:00Z", ""}, saved);
         std::unique_ptr<Session> again;
         try {
             again = replay(parseSavedGame(text, "run"), "run", quiet);
@@ -295,6 +347,41 @@ TEST(SavedGame, AutomaticRunsLongerThanTheLimitAreRefused) {
         EXPECT_EQ(s->fields().text(BoardField::giorno), "200");
         EXPECT_EQ(s->game().log().days().size(), 200u);
     }
+}
+
+// The student's name goes into a header line: one line of UTF-8 whatever was typed, so
+// that the file still reads as a saved game and its header as one line.
+TEST(SavedGame, TheStudentsNameIsKeptAsOneSafeLine) {
+    const struct {
+        const char* typed;
+        std::string kept;
+    } cases[] = {
+        {"Anna Rossi", "Anna Rossi"},
+        {"  Anna\tRossi\r\n", "Anna Rossi"},
+        {"Anna\nRossi", "Anna Rossi"},  // no second header line
+        {"\x1b[31mRossi\x7f", "[31mRossi"},
+        {"Zo\xc3\xab \xe2\x80\xa8"
+         "Bianchi",
+         "Zo\xc3\xab  Bianchi"},  // a line separator
+        {"bad \xff\xc0\x80"
+         "byte \xed\xa0\x80",
+         "bad byte"},              // not UTF-8, overlong, a surrogate
+        {"\xc2\x85\xc2\x9b", ""},  // C1 controls
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(escaped(c.typed));
+        const std::string text = savedGameText({"", "", "2026-01-01T00:00:00Z", c.typed}, {"seed 1"});
+        EXPECT_EQ(text.find("# studente:") != std::string::npos, !c.kept.empty());
+        const SavedGame g = parseSavedGame(text, "g.fvl");
+        EXPECT_EQ(g.header.student, c.kept);
+        EXPECT_EQ(splitLines(text).size(), c.kept.empty() ? 4u : 5u);
+    }
+    // Long names are cut at Pagella's length, in characters.
+    std::string long_name;
+    for (int i = 0; i < 130; ++i) long_name += "\xc3\xa8";
+    const SavedGame g = parseSavedGame(savedGameText({"", "", "", long_name}, {"seed 1"}), "g.fvl");
+    EXPECT_EQ(g.header.student.size(), 2 * kMaxStudentName);
 }
 
 TEST(Scenario, BadFilesAreRefusedWithTheirLine) {
@@ -509,6 +596,118 @@ TEST(DayLogCsv, QuotesWhatWouldBreakARecord) {
     CsvTable intl(CsvDialect::intl);
     intl.row({"a;b", "1,5", "1.5"});
     EXPECT_EQ(intl.text(), "a;b,\"1,5\",1.5\r\n");
+}
+
+// Pagella's CSV: one tidy table, a figure a row, rounded as Pagella shows it (to the cent,
+// halves away from zero; percentages to a tenth; no "-0").
+TEST(ReportCard, OneTidyTableRoundedAsShown) {
+    MemoryFields fields;
+    GameLog log;
+    log.beginDay(fields, 0);
+    DayRecord day;
+    day.day = 7;
+    log.add(day);
+    PolicyComparison c;
+    c.player = indicators(log);
+    c.player.daysBySuggestion = 1;
+    NodeIndicators& shop = c.player.nodes[idx(Node::N2)];
+    const struct {
+        std::int64_t count;
+        const char* shown;
+    } amounts[] = {{12345, "1,23"}, {12350, "1,24"}, {-12350, "-1,24"}, {-49, "0,00"}, {-50, "-0,01"}};
+    c.policy.total.fillRate = 0.974358974;
+    c.share = 97.43589743589743;
+    for (const auto& a : amounts) {
+        SCOPED_TRACE(a.count);
+        shop.revenue = Money::fromCount(a.count);
+        shop.averageStock = -0.04;
+        c.player.nodes[idx(Node::M)].serviceLevel = 0.99951;
+        const std::string it = reportCardCsv({"=Anna", "Prova", "AB12", "2026-12-15"}, log, c, nullptr, CsvDialect::it);
+        ASSERT_TRUE(it.starts_with("\xEF\xBB\xBFsezione;voce;nodo;valore\r\n")) << it;
+        const auto has = [&](const std::string& row) { return it.find("\r\n" + row + "\r\n") != std::string::npos; };
+        EXPECT_TRUE(has(std::string("indicatori;ricavo;N2;") + a.shown)) << it;
+        EXPECT_TRUE(has("indicatori;scorta_media;N2;0,0"));
+        EXPECT_TRUE(has("indicatori;livello_servizio;M;100,0"));
+        EXPECT_FALSE(it.find("livello_servizio;N1") != std::string::npos);  // the warehouse's alone
+        EXPECT_FALSE(it.find("ricavo;M;") != std::string::npos);            // the shops' alone
+        EXPECT_TRUE(has("politica;tasso_servizio;totale;97,4"));
+        EXPECT_TRUE(has("confronto;profitto_percentuale_della_politica;;97,4"));
+        EXPECT_TRUE(has("partita;studente;;'=Anna"));  // no formula
+        EXPECT_TRUE(has("partita;ultimo_giorno;;7"));
+        EXPECT_TRUE(has("partita;giorni_con_il_suggerimento;;1"));
+        EXPECT_TRUE(has("parametri;durata;;200"));
+        // Every row has its four fields.
+        const std::string rows = it.substr(3);
+        for (std::string_view line : splitLines(rows)) {
+            if (line.empty()) continue;
+            EXPECT_EQ(std::count(line.begin(), line.end(), ';'), 3) << line;
+        }
+    }
+    const std::string intl = reportCardCsv({"", "", "", "2026-12-15"}, log, c, nullptr, CsvDialect::intl);
+    EXPECT_TRUE(intl.starts_with("sezione,voce,nodo,valore\r\n"));
+    EXPECT_NE(intl.find("\r\nindicatori,ricavo,N2,-0.01\r\n"), std::string::npos) << intl;
+}
+
+TEST(Class, StatisticsOfASample) {
+    const struct {
+        std::vector<double> values;
+        double mean, median;
+        std::optional<double> deviation;
+    } cases[] = {
+        {{4.0}, 4.0, 4.0, std::nullopt},  // one game has no spread
+        {{1.0, 3.0}, 2.0, 2.0, std::sqrt(2.0)},
+        {{9.0, 1.0, 5.0}, 5.0, 5.0, 4.0},
+        {{2.0, 8.0, 4.0, 6.0}, 5.0, 5.0, std::sqrt(20.0 / 3.0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.values.size());
+        const ClassStatistics s = classStatistics(c.values);
+        EXPECT_EQ(s.count, c.values.size());
+        EXPECT_DOUBLE_EQ(s.mean, c.mean);
+        EXPECT_DOUBLE_EQ(s.median, c.median);
+        ASSERT_EQ(s.deviation.has_value(), c.deviation.has_value());
+        if (s.deviation) {
+            EXPECT_DOUBLE_EQ(*s.deviation, *c.deviation);
+        }
+        EXPECT_EQ(s.min, *std::min_element(c.values.begin(), c.values.end()));
+        EXPECT_EQ(s.max, *std::max_element(c.values.begin(), c.values.end()));
+    }
+    EXPECT_EQ(classStatistics({}).count, 0u);
+}
+
+// Each scenario ranked apart, by the share of the policy's profit; a game whose policy made
+// no profit has no share and goes after the others, by profit; ties keep the order found.
+TEST(Class, RankingWithinEachScenario) {
+    const auto row = [](const char* file, const char* code, std::int64_t profit, std::optional<double> share) {
+        ClassRow r;
+        r.file = file;
+        GameReport g;
+        g.saved.scenarioCode = code;
+        g.comparison.player.total.profit = Money::units(profit);
+        g.comparison.share = share;
+        r.report = g;
+        return r;
+    };
+    std::vector<ClassRow> rows = {
+        row("a", "", 100, 90.0), row("b", "X", 50, 80.0), row("c", "", 300, std::nullopt),
+        row("d", "", 120, 95.0), row("e", "X", 70, 99.0), row("f", "", 400, std::nullopt),
+        row("g", "", 110, 90.0), row("h", "", 100, 90.0),
+    };
+    ClassRow broken;
+    broken.file = "z";
+    broken.error = "z: not a Fornaval saved game";
+    rows.insert(rows.begin() + 2, broken);
+    const ClassTable t = rankClass(rows);
+    std::string order;
+    for (const ClassRow& r : t.rows) order += r.file + std::to_string(r.position) + " ";
+    EXPECT_EQ(order, "e1 b2 d1 g2 a3 h4 f5 c6 z0 ");
+    ASSERT_EQ(t.groups.size(), 2u);
+    EXPECT_EQ(t.groups[0].code, "X");
+    EXPECT_EQ(t.groups[1].profit.count, 6u);
+    EXPECT_EQ(t.groups[1].share.count, 4u);  // the games with a share
+    EXPECT_DOUBLE_EQ(t.groups[1].share.mean, (95.0 + 90.0 + 90.0 + 90.0) / 4);
+    EXPECT_EQ(t.read(), 8u);
+    EXPECT_EQ(t.rows.back().student(), "z");
 }
 
 }  // namespace

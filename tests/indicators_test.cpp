@@ -4,6 +4,7 @@
 
 #include "analysis/indicators.hpp"
 #include "board.hpp"
+#include "core/daystep.hpp"
 #include "planning/handlers.hpp"
 
 using namespace fornaval;
@@ -87,7 +88,7 @@ TEST(Indicators, PerShopWorkedByHand) {
         EXPECT_EQ(n.stockoutDays, e.stockoutDays);
         EXPECT_EQ(n.lostMargin.count(), e.lostMargin);
         EXPECT_DOUBLE_EQ(n.averageStock, e.averageStock);
-        EXPECT_EQ(n.orders, e.orders);
+        EXPECT_EQ(n.ordersPlaced, e.orders);
     }
     const NodeIndicators& shop1 = ind.node(Node::N1);
     EXPECT_EQ(shop1.profit.count(), 5400000 - 3500000 - 25000 - 12345);
@@ -102,7 +103,7 @@ TEST(Indicators, TotalsAndOrderVariability) {
     EXPECT_EQ(t.lost, 2);
     EXPECT_DOUBLE_EQ(t.fillRate, 13.0 / 15.0);
     EXPECT_EQ(t.stockoutDays, 1);
-    EXPECT_EQ(t.orders, 2);
+    EXPECT_EQ(t.ordersPlaced, 2);
     EXPECT_DOUBLE_EQ(t.averageStock, (117.0 + 105.0 + 88.0) / 3.0);
     EXPECT_EQ(t.revenue.count(), 12600000);
     EXPECT_EQ(t.profit.count(), 12600000 - 8400000 - 1625000 - 180000);
@@ -123,6 +124,7 @@ TEST(Indicators, EdgesOfTheDefinitions) {
     EXPECT_EQ(none.days, 0);
     EXPECT_EQ(none.total.demand, 0);
     EXPECT_DOUBLE_EQ(none.total.fillRate, 1.0);
+    EXPECT_DOUBLE_EQ(none.node(Node::M).serviceLevel, 1.0);  // nothing asked, nothing refused
     EXPECT_FALSE(none.shopStage.ratio);
 
     // Demand that never varies leaves the ratio undefined rather than infinite.
@@ -150,6 +152,97 @@ TEST(Indicators, AgreeWithThePlayedBoard) {
     EXPECT_EQ(byNode, ind.total.profit);
     EXPECT_EQ(ind.total.sold + ind.total.lost, ind.total.demand);
     EXPECT_GT(ind.node(Node::N3).stockoutDays, 0);
+}
+
+// One day worked by hand through the day step: the warehouse holds 10 pieces and each shop
+// orders 6. Shop 1 is served whole, shop 2 gets the last 4, shop 3 nothing; the dispatches
+// wipe out what was still on its way to shop 1 (2 pieces) and, with the empty warehouse's
+// dispatch of nothing, to shop 3 (7), and the factory order replaces the warehouse's 30.
+TEST(Indicators, OrdersShortOrUnfilledAndPiecesWipedOut) {
+    Board b;
+    b.set({{BoardField::Pos_M, "10"},
+           {BoardField::ordine_N1, "6"},
+           {BoardField::ordine_N2, "6"},
+           {BoardField::ordine_N3, "6"},
+           {BoardField::inv_N1, "2"},
+           {BoardField::gg_N1, "4"},
+           {BoardField::inv_N3, "7"},
+           {BoardField::gg_N3, "3"},
+           {BoardField::inv_M, "30"},
+           {BoardField::gg_M, "5"},
+           {BoardField::ordine_M, "50"}});
+    dayStep(b.game);
+    ASSERT_EQ(b.game.log().days().size(), 1u);
+    const Indicators ind = indicators(b.game.log());
+
+    struct Expected {
+        Node node;
+        std::int64_t placed, dispatched, partly, unfilled, unshipped, wipedOut;
+        const char* orderCost;
+    };
+    const Expected expected[] = {
+        {Node::N1, 1, 1, 0, 0, 0, 2, "2,5"},
+        {Node::N2, 1, 1, 1, 0, 2, 0, "2,5"},
+        {Node::N3, 1, 0, 0, 1, 6, 7, "0"},
+        {Node::M, 1, 1, 0, 0, 0, 30, "160"},
+    };
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(info(e.node).label);
+        const NodeIndicators& n = ind.node(e.node);
+        EXPECT_EQ(n.ordersPlaced, e.placed);
+        EXPECT_EQ(n.dispatches, e.dispatched);
+        EXPECT_EQ(n.partlyFilled, e.partly);
+        EXPECT_EQ(n.unfilled, e.unfilled);
+        EXPECT_EQ(n.unshipped, e.unshipped);
+        EXPECT_EQ(n.wipedOut, e.wipedOut);
+        EXPECT_EQ(moneyText(n.orderCost), e.orderCost);
+    }
+    const NodeIndicators& m = ind.node(Node::M);
+    EXPECT_EQ(m.requestedByShops, 18);
+    EXPECT_EQ(m.shippedToShops, 10);
+    EXPECT_DOUBLE_EQ(m.serviceLevel, 10.0 / 18.0);
+    EXPECT_EQ(m.shortDays, 1);
+
+    // The total adds the nodes up; the warehouse's own figures are its.
+    const NodeIndicators& t = ind.total;
+    EXPECT_EQ(t.ordersPlaced, 4);
+    EXPECT_EQ(t.dispatches, 3);
+    EXPECT_EQ(t.partlyFilled, 1);
+    EXPECT_EQ(t.unfilled, 1);
+    EXPECT_EQ(t.unshipped, 8);
+    EXPECT_EQ(t.wipedOut, 39);
+    EXPECT_EQ(t.requestedByShops, 18);
+    EXPECT_DOUBLE_EQ(t.serviceLevel, 10.0 / 18.0);
+}
+
+// The case that showed the old count was wrong: shop 2 orders one piece a day for 32 days
+// from a warehouse that holds 28. Every order counts, but only 28 shipments leave, for 28 x
+// 2,5 = 70 euro; each dispatch replaces the piece still on its way from the day before,
+// the empty warehouse's first dispatch of nothing included.
+TEST(Indicators, OrdersThatAnEmptyWarehouseNeverShipped) {
+    Board b;
+    b.set({{BoardField::Pos_M, "28"}});
+    for (int day = 0; day < 32; ++day) {
+        b.set({{BoardField::ordine_N2, "1"}});
+        dayStep(b.game);
+    }
+    ASSERT_EQ(b[BoardField::giorno], "32");
+    const Indicators ind = indicators(b.game.log());
+    const NodeIndicators& shop = ind.node(Node::N2);
+    EXPECT_EQ(shop.ordersPlaced, 32);
+    EXPECT_EQ(shop.dispatches, 28);
+    EXPECT_EQ(moneyText(shop.orderCost), "70");
+    EXPECT_EQ(b[BoardField::Ord_N2], "70");
+    EXPECT_EQ(shop.partlyFilled, 0);
+    EXPECT_EQ(shop.unfilled, 4);
+    EXPECT_EQ(shop.unshipped, 4);
+    EXPECT_EQ(shop.wipedOut, 28);
+    const NodeIndicators& m = ind.node(Node::M);
+    EXPECT_EQ(m.requestedByShops, 32);
+    EXPECT_EQ(m.shippedToShops, 28);
+    EXPECT_DOUBLE_EQ(m.serviceLevel, 28.0 / 32.0);
+    EXPECT_EQ(m.shortDays, 4);
+    EXPECT_EQ(ind.node(Node::N1).ordersPlaced, 0);
 }
 
 }  // namespace

@@ -306,7 +306,7 @@ void Program::forgetScenarioIfChanged() {
 
 bool Program::saveGame(const QString& path) {
     const bool done = attempt(*services_, "La partita non si pu\u00F2 salvare.", [&] {
-        const SavedGameHeader header{info_.scenarioTitle, info_.scenarioCode, utcNow()};
+        const SavedGameHeader header{info_.scenarioTitle, info_.scenarioCode, utcNow(), {}};
         writeFileAtomically(localPath(path), savedGameText(header, recorder_->lines()));
     });
     if (done) {
@@ -335,10 +335,7 @@ bool Program::openGame(const QString& path) {
         return false;
     if (!askToSave()) return false;
 
-    std::vector<std::string> lines;
-    lines.reserve(saved.lines.size());
-    for (const auto& [number, line] : saved.lines)
-        if (line.kind != ScriptLine::Kind::Dump) lines.push_back(lineText(line));
+    std::vector<std::string> lines = saved.linesToGoOn();
     recorder_.reset();
     copyFields(session->fields(), *fields_);
     game_->takeOver(session->game());

@@ -45,15 +45,12 @@ ReportFigure figure(const IndicatorInfo& i, const NodeIndicators& n) {
 }
 
 // The rows of the comparison, for the whole chain.
-constexpr std::array<const IndicatorInfo*, 9> kCompared = {&indicatorNamed("profitto"),
-                                                           &indicatorNamed("ricavo"),
-                                                           &indicatorNamed("costo_acquisto"),
-                                                           &indicatorNamed("costo_ordine"),
-                                                           &indicatorNamed("costo_mantenimento"),
-                                                           &indicatorNamed("perso"),
-                                                           &indicatorNamed("tasso_servizio"),
-                                                           &indicatorNamed("scorta_media"),
-                                                           &indicatorNamed("ordini")};
+constexpr std::array<const IndicatorInfo*, 9> kCompared = {
+    &indicatorNamed("profitto"),           &indicatorNamed("ricavo"),
+    &indicatorNamed("costo_acquisto"),     &indicatorNamed("costo_ordine"),
+    &indicatorNamed("costo_mantenimento"), &indicatorNamed("perso"),
+    &indicatorNamed("tasso_servizio"),     &indicatorNamed("scorta_media"),
+    &indicatorNamed("spedizioni")};
 
 // The indicators whose meaning the report spells out under its figures.
 constexpr std::array<const IndicatorInfo*, 2> kExplained = {&indicatorNamed("tasso_servizio"),
@@ -197,55 +194,6 @@ ReportContent reportContent(const GameLog& log, const GameInfo& info, const Poli
             r.bestNote += QStringLiteral(" Il tuo profitto ne è il %1%.").arg(decimalText(*share, 1));
     }
     return r;
-}
-
-std::string spreadsheetText(const std::string& text) {
-    if (text.empty() || std::string_view("=+-@\t\r").find(text.front()) == std::string_view::npos) return text;
-    // A plain number, signed or not, is no formula.
-    bool number = text.size() > 1;
-    for (std::size_t i = 1; i < text.size() && number; ++i) {
-        const char c = text[i];
-        number = (c >= '0' && c <= '9') || c == ',' || c == '.';
-    }
-    if (number && (text.front() == '-' || text.front() == '+')) return text;
-    return "'" + text;
-}
-
-std::string reportCsv(const ReportContent& r) {
-    CsvTable t(kDialect);
-    const auto user = [](const QString& s) { return spreadsheetText(s.toStdString()); };
-    t.row({"pagella", "Fornaval"});
-    t.row({"studente", user(r.student)});
-    t.row({"scenario", user(r.scenarioTitle)});
-    t.row({"codice_scenario", user(r.scenarioCode)});
-    t.row({"data", r.date.toString(Qt::ISODate).toStdString()});
-    t.row({"giorni_giocati", std::to_string(r.days)});
-    t.row({"ultimo_giorno", std::to_string(r.lastDay)});
-
-    const auto table = [&](const char* first, const ReportTable& tab) {
-        if (tab.rows.empty()) return;
-        t.row({});
-        std::vector<std::string> head{first};
-        for (const QString& c : tab.columns) head.push_back(c.toStdString());
-        t.row(head);
-        for (const ReportTable::Row& row : tab.rows) {
-            std::vector<std::string> line{row.key};
-            for (const ReportFigure& f : row.figures) line.push_back(f.exact);
-            t.row(line);
-        }
-    };
-    table("indicatore", r.figures);
-    table("confronto", r.comparison);
-    if (r.days > 0) t.row({});
-    t.row({"profitto_percentuale_della_politica", r.share ? csvNumber(*r.share, kDialect) : std::string()});
-    t.row({"esito_confronto", r.verdict.toStdString()});
-    if (!r.bestNote.isEmpty()) t.row({"migliore_impostazione", r.bestNote.toStdString()});
-    if (!r.parameters.empty()) {
-        t.row({});
-        t.row({"parametro", "valore", "descrizione"});
-        for (const ReportContent::Parameter& p : r.parameters) t.row({p.name, user(p.text), p.label.toStdString()});
-    }
-    return t.text();
 }
 
 namespace {

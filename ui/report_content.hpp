@@ -38,13 +38,6 @@ struct ReportTable {
     const Row* row(std::string_view key) const;
 };
 
-// What the search for the best settings of the policy found, if it has run.
-struct BestPolicyOutcome {
-    BestPolicy best;
-    Indicators indicators;  // of the policy with the best settings
-    std::string failure;    // why the search could not be made
-};
-
 struct ReportContent {
     QString student;
     QString scenarioTitle, scenarioCode;  // "nessuno" when there is none
@@ -73,17 +66,10 @@ ReportContent reportContent(const GameLog& log, const GameInfo& info, const Poli
                             const std::optional<BestPolicyOutcome>& best, bool searching, const QString& student,
                             const QDate& date);
 
-// The text of a CSV file, dialect "it": header lines, then the tables, row by row.
-std::string reportCsv(const ReportContent& report);
-
 // Replaces the document's contents with the report. Every text goes in as plain text.
 void writeReport(QTextDocument& document, const ReportContent& report);
 
 // The report as the bytes of a PDF file, A4.
 QByteArray reportPdf(const ReportContent& report);
-
-// A text that a spreadsheet would take for a formula ("=...", "+...", "@...") gets a
-// leading apostrophe, which spreadsheets show as plain text; numbers stay as they are.
-std::string spreadsheetText(const std::string& text);
 
 }  // namespace fornaval::ui

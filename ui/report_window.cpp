@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "core/error.hpp"
+#include "files/report_card.hpp"
 #include "ui/export_file.hpp"
 #include "ui/look.hpp"
 
@@ -202,7 +203,9 @@ void ReportWindow::exportPdf(const QString& path) {
 void ReportWindow::exportCsv(const QString& path) {
     if (dirty_) refresh();
     waitForSearch();
-    const std::string text = reportCsv(content_);
+    const ReportCardHeader header{student_->text().toStdString(), info_.scenarioTitle, info_.scenarioCode,
+                                  date_.toString(Qt::ISODate).toStdString()};
+    const std::string text = reportCardCsv(header, shown_, comparison_, best_ ? &*best_ : nullptr, CsvDialect::it);
     writeWholeFile(path, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
 }
 

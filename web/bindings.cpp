@@ -75,7 +75,8 @@ public:
     // The saved game's text, or {"error": WHY} as JSON when it cannot be saved.
     std::string save() const {
         try {
-            return savedGameText({header_.scenarioTitle, header_.scenarioCode, utcNow()}, recorder_->lines());
+            return savedGameText({header_.scenarioTitle, header_.scenarioCode, utcNow(), header_.student},
+                                 recorder_->lines());
         } catch (const Error& e) {
             return "{\"error\": " + jsonString(e.message()) + "}";
         }
@@ -87,9 +88,7 @@ public:
             const SavedGame saved = parseSavedGame(text, name);
             Collected quiet;
             std::unique_ptr<Session> replayed = replay(saved, name, quiet, 1'000'000);
-            std::vector<std::string> lines;
-            for (const auto& [number, line] : saved.lines)
-                if (line.kind != ScriptLine::Kind::Dump) lines.push_back(lineText(line));
+            std::vector<std::string> lines = saved.linesToGoOn();
             recorder_.reset();
             session_ = std::move(replayed);
             recorder_ = std::make_unique<Recorder>(session_->game(), std::move(lines));
@@ -107,7 +106,7 @@ public:
             const Scenario s = parseScenario(text, name);
             if (!session_->parametersShown()) return "the parameter window is not shown";
             applyScenario(session_->game(), s);
-            header_ = {s.title, s.code(), ""};
+            header_ = {s.title, s.code(), "", {}};
             return "";
         } catch (const Error& e) {
             return e.message();
@@ -131,11 +130,7 @@ private:
 // fornaval-sim report --json of a saved game's text: its JSON, or {"error": WHY}.
 std::string reportOf(const std::string& text, const std::string& name) {
     try {
-        const SavedGame saved = parseSavedGame(text, name);
-        QuietOutput quiet;
-        const std::unique_ptr<Session> s = replay(saved, name, quiet, 1'000'000);
-        const GameLog& log = s->game().log();
-        return withAnalysis(indicatorJson(indicators(log), {name, saved.header}), analyseGame(log));
+        return gameReportJson(savedGameReport(text, name, 1'000'000));
     } catch (const Error& e) {
         return "{\"error\": " + jsonString(e.message()) + "}";
     }

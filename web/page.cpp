@@ -196,14 +196,14 @@ private:
                 stepped_ = true;
                 reply(id, "true");
             } else if (command == "!save") {
-                const SavedGameHeader header{info_.scenarioTitle, info_.scenarioCode, utcNow()};
+                const SavedGameHeader header{info_.scenarioTitle, info_.scenarioCode, utcNow(), info_.student};
                 const std::string text = savedGameText(header, recorder_->lines());
                 dirty_ = false;
                 reply(id, "{\"text\": " + jsonString(text) + "}");
             } else if (command == "!csv") {
                 reply(id, "{\"text\": " + jsonString(dayLogCsv(game_->log(), CsvDialect::it)) + "}");
             } else if (command == "!report") {
-                reply(id, reportJson(game_->log(), {info_.scenarioTitle, info_.scenarioCode, ""}));
+                reply(id, reportJson(game_->log(), info_));
             } else if (command == "!fields") {
                 reply(id, fieldsJson(fields_));
             } else if (command.starts_with("!open ")) {
@@ -284,14 +284,12 @@ private:
         QuietOutput quiet;
         const SavedGame saved = parseSavedGame(text, name);
         const std::unique_ptr<Session> session = replay(saved, name, quiet, kMaxReplayTurns);
-        std::vector<std::string> lines;
-        for (const auto& [number, line] : saved.lines)
-            if (line.kind != ScriptLine::Kind::Dump) lines.push_back(lineText(line));
+        std::vector<std::string> lines = saved.linesToGoOn();
         recorder_.reset();
         copyFields(session->fields(), fields_);
         game_->takeOver(session->game());
         recorder_ = std::make_unique<Recorder>(*game_, std::move(lines));
-        info_ = {saved.header.scenarioTitle, saved.header.scenarioCode, ""};
+        info_ = {saved.header.scenarioTitle, saved.header.scenarioCode, "", saved.header.student};
         dirty_ = false;
         sentDays_ = 0;
         reply(id, "true");
@@ -304,7 +302,7 @@ private:
             throw Error("Uno scenario si pu\u00F2 aprire solo quando la simulazione automatica \u00E8 finita.");
         if (services_.parametersShown()) throw Error("Uno scenario si pu\u00F2 aprire solo dal tabellone.");
         Scenario s = parseScenario(text, name);
-        info_ = {s.title, s.code(), ""};
+        info_ = {s.title, s.code(), "", {}};
         scenario_ = std::move(s);
         reply(id, "{\"title\": " + jsonString(info_.scenarioTitle) +
                       ", \"description\": " + jsonString(scenario_->description) + "}");

@@ -1,6 +1,7 @@
 #include "web/state.hpp"
 
 #include "analysis/findings.hpp"
+#include "analysis/indicator_table.hpp"
 #include "analysis/indicators.hpp"
 #include "analysis/policy.hpp"
 #include "core/error.hpp"
@@ -103,12 +104,18 @@ std::string daysJson(const GameLog& log, std::size_t from) {
 
 std::string reportJson(const GameLog& log, const SavedGameHeader& header) {
     std::string out = "{\"indicatori\": ";
+    PolicyComparison c;
+    GameAnalysis analysis;
     try {
-        out += indicatorJson(indicators(log), {"", header});
+        const GameReport r = gameReport(log, "", header);
+        out += gameReportJson(r);
+        c = r.comparison;
+        analysis = r.analysis;
     } catch (const Error& e) {
         out += "null, \"errore\": " + q(e.message());
+        c = PolicyComparison{};
+        analysis = analyseGame(log);
     }
-    const PolicyComparison c = compareWithPolicy(log);
     out += ", \"politica\": {\"profitto\": " + jsonMoney(c.policy.total.profit) +
            ", \"percentuale\": " + (c.share ? jsonNumber(*c.share) : std::string("null")) +
            ", \"giorni\": " + n(c.policy.days) + ", \"fallimento\": " + q(c.failure) + "}";
@@ -128,9 +135,21 @@ std::string reportJson(const GameLog& log, const SavedGameHeader& header) {
         }
     }
     out += "}";
+    // The indicators' rows as the table names them, for the page to show.
+    out += ", \"voci\": " + array(indicatorRows(), [](const IndicatorInfo& i) {
+               const char* format = i.format == IndicatorFormat::count   ? "numero"
+                                    : i.format == IndicatorFormat::money ? "euro"
+                                    : i.format == IndicatorFormat::share ? "quota"
+                                                                         : "decimale";
+               const char* nodes = i.scope == IndicatorScope::shops       ? "negozi"
+                                   : i.scope == IndicatorScope::warehouse ? "magazzino"
+                                                                          : "tutti";
+               return "{\"nome\": " + q(i.name) + ", \"etichetta\": " + q(i.shortLabel) +
+                      ", \"significato\": " + q(i.meaning) + ", \"formato\": \"" + format + "\", \"nodi\": \"" + nodes +
+                      "\"}";
+           });
     // The costly moments of the game, with cause and euro, and the days the gap to the
     // policy grew most.
-    const GameAnalysis analysis = analyseGame(log);
     out += ", \"rilievi\": " + findingsJson(analysis) + ", \"distacco_politica\": " + gapDaysJson(analysis);
     if (!analysis.failure.empty()) out += ", \"errore_analisi\": " + q(analysis.failure);
     return out + "}";

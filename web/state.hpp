@@ -18,8 +18,8 @@ std::string daysJson(const GameLog& log, std::size_t from);
 
 // Pagella's figures: report --json's indicators, the planning policy on the same demand,
 // the best settings of the policy on it, the parameters the game started from, the
-// findings of the game ("rilievi", as report --json's "analisi") and the days the gap to
-// the policy grew most.
+// indicators' rows as the one table names them, the findings of the game ("rilievi", as
+// report --json's "analisi") and the days the gap to the policy grew most.
 std::string reportJson(const GameLog& log, const SavedGameHeader& header);
 
 // The two windows' layout table, for the page to build its controls from.

@@ -18,6 +18,7 @@
 #include "board.hpp"
 #include "core/error.hpp"
 #include "files/csv.hpp"
+#include "files/report_card.hpp"
 #include "modal_driver.hpp"
 #include "planning/handlers.hpp"
 #include "ui/figure_text.hpp"
@@ -86,15 +87,28 @@ std::string readAll(const QString& path) {
     return f.readAll().toStdString();
 }
 
-// The CSV line whose first field is key, after the line whose first field is `after`.
-std::vector<std::string> csvLine(const std::vector<std::vector<std::string>>& lines, const std::string& after,
-                                 const std::string& key) {
-    bool in = after.empty();
-    for (const auto& l : lines) {
-        if (!l.empty() && l[0] == after) in = true;
-        if (in && !l.empty() && l[0] == key) return l;
-    }
-    return {};
+// The Pagella CSV, read: a byte order mark, then the header sezione;voce;nodo;valore.
+std::vector<std::vector<std::string>> readReportCsv(const QString& path) {
+    const std::string text = readAll(path);
+    if (!text.starts_with("\xEF\xBB\xBF")) return {};
+    auto lines = parseCsv(text.substr(3));
+    if (lines.empty() || lines.front() != std::vector<std::string>{"sezione", "voce", "nodo", "valore"}) return {};
+    return lines;
+}
+
+// The value of the tidy table's row, or "(none)".
+std::string value(const std::vector<std::vector<std::string>>& lines, const std::string& section,
+                  const std::string& item, const std::string& node = "") {
+    for (const auto& l : lines)
+        if (l.size() == 4 && l[0] == section && l[1] == item && l[2] == node) return l[3];
+    return "(none)";
+}
+
+// A figure as Pagella shows it, as a spreadsheet takes it: no grouping, no percent sign.
+std::string plain(const QString& shown) {
+    QString s = shown;
+    s.remove(QLatin1Char('.')).remove(QLatin1Char('%'));
+    return s.toStdString();
 }
 
 std::string money(Money m) { return moneyText(m, ','); }
@@ -103,25 +117,37 @@ std::string number(double x) { return csvNumber(x, CsvDialect::it); }
 // What each row of the figures means, stated apart from the report's own table.
 struct Expected {
     const char* key;
-    bool shopsOnly;
+    char nodes;  // 'S' the shops only, 'M' the warehouse only, 'A' every node
     std::function<std::string(const NodeIndicators&)> exact;
 };
 
 const std::vector<Expected>& expectedRows() {
+    const auto count = [](std::int64_t NodeIndicators::*f) {
+        return [f](const NodeIndicators& n) { return std::to_string(n.*f); };
+    };
     static const std::vector<Expected> rows = {
-        {"domanda", true, [](const NodeIndicators& n) { return std::to_string(n.demand); }},
-        {"venduto", true, [](const NodeIndicators& n) { return std::to_string(n.sold); }},
-        {"perso", true, [](const NodeIndicators& n) { return std::to_string(n.lost); }},
-        {"tasso_servizio", true, [](const NodeIndicators& n) { return number(100.0 * n.fillRate); }},
-        {"giorni_vendite_perse", true, [](const NodeIndicators& n) { return std::to_string(n.stockoutDays); }},
-        {"margine_perso", true, [](const NodeIndicators& n) { return money(n.lostMargin); }},
-        {"scorta_media", false, [](const NodeIndicators& n) { return number(n.averageStock); }},
-        {"ordini", false, [](const NodeIndicators& n) { return std::to_string(n.orders); }},
-        {"ricavo", true, [](const NodeIndicators& n) { return money(n.revenue); }},
-        {"costo_acquisto", true, [](const NodeIndicators& n) { return money(n.purchase); }},
-        {"costo_ordine", false, [](const NodeIndicators& n) { return money(n.orderCost); }},
-        {"costo_mantenimento", false, [](const NodeIndicators& n) { return money(n.holding); }},
-        {"profitto", false, [](const NodeIndicators& n) { return money(n.profit); }},
+        {"domanda", 'S', count(&NodeIndicators::demand)},
+        {"venduto", 'S', count(&NodeIndicators::sold)},
+        {"perso", 'S', count(&NodeIndicators::lost)},
+        {"tasso_servizio", 'S', [](const NodeIndicators& n) { return number(100.0 * n.fillRate); }},
+        {"giorni_vendite_perse", 'S', count(&NodeIndicators::stockoutDays)},
+        {"margine_perso", 'S', [](const NodeIndicators& n) { return money(n.lostMargin); }},
+        {"scorta_media", 'A', [](const NodeIndicators& n) { return number(n.averageStock); }},
+        {"ordini_effettuati", 'A', count(&NodeIndicators::ordersPlaced)},
+        {"spedizioni", 'A', count(&NodeIndicators::dispatches)},
+        {"ordini_evasi_in_parte", 'S', count(&NodeIndicators::partlyFilled)},
+        {"ordini_non_evasi", 'S', count(&NodeIndicators::unfilled)},
+        {"pezzi_non_spediti", 'S', count(&NodeIndicators::unshipped)},
+        {"pezzi_persi_in_viaggio", 'A', count(&NodeIndicators::wipedOut)},
+        {"pezzi_richiesti_dai_negozi", 'M', count(&NodeIndicators::requestedByShops)},
+        {"pezzi_spediti_ai_negozi", 'M', count(&NodeIndicators::shippedToShops)},
+        {"livello_servizio", 'M', [](const NodeIndicators& n) { return number(100.0 * n.serviceLevel); }},
+        {"giorni_spedizioni_incomplete", 'M', count(&NodeIndicators::shortDays)},
+        {"ricavo", 'S', [](const NodeIndicators& n) { return money(n.revenue); }},
+        {"costo_acquisto", 'S', [](const NodeIndicators& n) { return money(n.purchase); }},
+        {"costo_ordine", 'A', [](const NodeIndicators& n) { return money(n.orderCost); }},
+        {"costo_mantenimento", 'A', [](const NodeIndicators& n) { return money(n.holding); }},
+        {"profitto", 'A', [](const NodeIndicators& n) { return money(n.profit); }},
     };
     return rows;
 }
@@ -134,6 +160,7 @@ class ReportTest : public QObject {
 private slots:
     void figureTexts_data();
     void figureTexts();
+    void csvRoundsAsShown();
     void figuresAreTheCores();
     void comparisonUnavailable_data();
     void comparisonUnavailable();
@@ -170,6 +197,36 @@ void ReportTest::figureTexts() {
     QCOMPARE(shown, expected);
 }
 
+// The CSV is written without Qt; its figures must still be Pagella's, digit for digit,
+// ties and the numbers just below them included.
+void ReportTest::csvRoundsAsShown() {
+    Board b;
+    playDays(b, 1);
+    const double values[] = {12.25,  -12.25, 0.15,   0.05,       0.25,      99.95, 99.96,
+                             0.0499, -0.04,  1e-300, 123456.789, 2.0 / 3.0, 0.35,  1.45};
+    for (double x : values) {
+        PolicyComparison c;
+        c.player = indicators(b.game.log());
+        c.player.nodes[idx(Node::N1)].averageStock = x;      // one place
+        c.player.nodes[idx(Node::N2)].fillRate = x / 100.0;  // a percentage to one place
+        c.player.nodes[idx(Node::N3)].revenue = Money::fromCount(static_cast<std::int64_t>(x * 10000.0));
+        const std::string csv = reportCardCsv({}, b.game.log(), c, nullptr, CsvDialect::it);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("p.csv"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(csv.data(), static_cast<qint64>(csv.size()));
+        f.close();
+        const auto lines = readReportCsv(path);
+        const QString at = QString::number(x, 'g', 17);
+        QVERIFY2(value(lines, "indicatori", "scorta_media", "N1") == plain(decimalText(x, 1)), qPrintable(at));
+        QVERIFY2(value(lines, "indicatori", "tasso_servizio", "N2") == plain(decimalText(100.0 * (x / 100.0), 1)),
+                 qPrintable(at));
+        QVERIFY2(value(lines, "indicatori", "ricavo", "N3") == plain(euroText(c.player.node(Node::N3).revenue)),
+                 qPrintable(at));
+    }
+}
+
 void ReportTest::figuresAreTheCores() {
     DistinctBoard b;
     playDistinctGame(b, 80);
@@ -194,7 +251,8 @@ void ReportTest::figuresAreTheCores() {
         QVERIFY2(row, e.key);
         QCOMPARE(row->figures.size(), std::size_t(5));
         for (Node n : kNodes) {
-            const std::string want = e.shopsOnly && !info(n).isShop ? std::string() : e.exact(ind.node(n));
+            const bool has = e.nodes == 'A' || (e.nodes == 'S') == info(n).isShop;
+            const std::string want = has ? e.exact(ind.node(n)) : std::string();
             QVERIFY2(row->figures[idx(n)].exact == want, qPrintable(QStringLiteral("%1 %2: %3, not %4")
                                                                         .arg(e.key, q(std::string(info(n).label)),
                                                                              q(row->figures[idx(n)].exact), q(want))));
@@ -224,24 +282,33 @@ void ReportTest::figuresAreTheCores() {
              qPrintable(r.bestNote));
     QVERIFY(page.contains(r.verdict));
 
-    // The CSV holds the same figures, exactly.
+    // The CSV holds the same figures, one to a row, rounded as shown.
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("pagella.csv"));
     w.exportCsv(path);
-    const auto lines = parseCsv(readAll(path));
+    const auto lines = readReportCsv(path);
+    QVERIFY(!lines.empty());
+    const char* const nodeNames[] = {"M", "N1", "N2", "N3"};
     for (const Expected& e : expectedRows()) {
-        const std::vector<std::string> line = csvLine(lines, "indicatore", e.key);
-        QCOMPARE(line.size(), std::size_t(6));
-        QVERIFY2(line[1 + idx(Node::N3)] == e.exact(ind.node(Node::N3)), e.key);
-        QVERIFY2(line[5] == e.exact(ind.total), e.key);
+        const ReportTable::Row* row = r.figures.row(e.key);
+        for (Node n : kNodes) {
+            const bool has = e.nodes == 'A' || (e.nodes == 'S') == info(n).isShop;
+            const std::string want = has ? plain(row->figures[idx(n)].shown) : std::string("(none)");
+            QVERIFY2(value(lines, "indicatori", e.key, nodeNames[idx(n)]) == want,
+                     qPrintable(QStringLiteral("%1 %2: %3, not %4")
+                                    .arg(e.key, nodeNames[idx(n)],
+                                         q(value(lines, "indicatori", e.key, nodeNames[idx(n)])), q(want))));
+        }
+        QVERIFY2(value(lines, "indicatori", e.key, "totale") == plain(row->figures[4].shown), e.key);
     }
-    QCOMPARE(csvLine(lines, "confronto", "profitto"),
-             (std::vector<std::string>{"profitto", money(ind.total.profit), money(c.policy.total.profit),
-                                       money(best.profit)}));
-    QCOMPARE(csvLine(lines, "", "profitto_percentuale_della_politica"),
-             (std::vector<std::string>{"profitto_percentuale_della_politica", number(*c.share)}));
-    QCOMPARE(csvLine(lines, "", "scenario"), (std::vector<std::string>{"scenario", "Inverno in montagna"}));
-    QCOMPARE(csvLine(lines, "", "codice_scenario"), (std::vector<std::string>{"codice_scenario", "INV-3"}));
+    QCOMPARE(value(lines, "politica", "profitto", "totale"), plain(euroText(c.policy.total.profit)));
+    QCOMPARE(value(lines, "migliore_impostazione", "profitto", "totale"), plain(euroText(best.profit)));
+    QCOMPARE(value(lines, "migliore_impostazione", "ScortaSicurezza"), best.settings.safetyStock);
+    QCOMPARE(value(lines, "confronto", "profitto_percentuale_della_politica"), plain(decimalText(*c.share, 1)));
+    QCOMPARE(value(lines, "partita", "scenario"), std::string("Inverno in montagna"));
+    QCOMPARE(value(lines, "partita", "codice_scenario"), std::string("INV-3"));
+    QCOMPARE(value(lines, "partita", "giorni_a_mano"), std::string("80"));
+    QCOMPARE(value(lines, "parametri", "R_pezzo"), std::string("100"));
 }
 
 void ReportTest::comparisonUnavailable_data() {
@@ -281,10 +348,12 @@ void ReportTest::comparisonUnavailable() {
     QVERIFY2(r.verdict.startsWith(QStringLiteral("Confronto non disponibile")), qPrintable(r.verdict));
     QVERIFY2(r.verdict.contains(why), qPrintable(r.verdict));
     QCOMPARE(r.share, std::nullopt);
-    const auto lines = parseCsv(readAll(path));
-    QCOMPARE(csvLine(lines, "", "profitto_percentuale_della_politica"),
-             (std::vector<std::string>{"profitto_percentuale_della_politica", ""}));
-    QCOMPARE(q(csvLine(lines, "", "esito_confronto").at(1)), r.verdict);
+    const auto lines = readReportCsv(path);
+    QVERIFY(!lines.empty());
+    QCOMPARE(value(lines, "partita", "giorni_giocati"), std::to_string(days));
+    if (days > 0) QCOMPARE(value(lines, "confronto", "profitto_percentuale_della_politica"), std::string());
+    const PolicyComparison c = compareWithPolicy(b.game.log());
+    if (!c.failure.empty()) QCOMPARE(value(lines, "politica", "fallimento"), c.failure);
     if (days > 0 && price == QStringLiteral("1")) {
         QVERIFY(compareWithPolicy(b.game.log()).policy.total.profit <= Money());
     }
@@ -350,9 +419,9 @@ void ReportTest::typedTextStaysText() {
     // Shown as typed, never read as markup.
     if (!typed.isEmpty()) QVERIFY(w.page()->toPlainText().contains(typed));
     QVERIFY(w.page()->toPlainText().contains(QStringLiteral("Descrizione: ") + typed));
-    const auto lines = parseCsv(readAll(dir.filePath(QStringLiteral("p.csv"))));
-    QCOMPARE(q(csvLine(lines, "", "studente").at(1)), inCsv);
-    QCOMPARE(q(csvLine(lines, "", "scenario").at(1)), typed.isEmpty() ? QStringLiteral("nessuno") : inCsv);
+    const auto lines = readReportCsv(dir.filePath(QStringLiteral("p.csv")));
+    QCOMPARE(q(value(lines, "partita", "studente")), inCsv);
+    QCOMPARE(q(value(lines, "partita", "scenario")), inCsv);
 }
 
 void ReportTest::followsTheGame() {
@@ -381,7 +450,7 @@ void ReportTest::followsTheGame() {
     playDays(b, 2);
     QTemporaryDir dir;
     w.exportCsv(dir.filePath(QStringLiteral("p.csv")));
-    QCOMPARE(csvLine(parseCsv(readAll(dir.filePath(QStringLiteral("p.csv")))), "", "giorni_giocati").at(1),
+    QCOMPARE(value(readReportCsv(dir.filePath(QStringLiteral("p.csv"))), "partita", "giorni_giocati"),
              std::string("5"));
 }
 
@@ -463,7 +532,7 @@ void ReportTest::exportingThroughTheButtons() {
     both.then("the CSV's file dialog", isFileDialog, choose(dir.filePath(QStringLiteral("tabella.csv"))));
     QVERIFY2(both.run([&] { csv->click(); }), both.report());
     QVERIFY(readAll(dir.filePath(QStringLiteral("pagella.pdf"))).starts_with("%PDF-"));
-    QCOMPARE(csvLine(parseCsv(readAll(dir.filePath(QStringLiteral("tabella.csv")))), "", "giorni_giocati").at(1),
+    QCOMPARE(value(readReportCsv(dir.filePath(QStringLiteral("tabella.csv"))), "partita", "giorni_giocati"),
              std::string("10"));
 
     // A failure is shown, naming the file, and the window goes on.

@@ -436,24 +436,30 @@
     if (!r.indicatori) { add("p", r.errore || "Nessun dato."); $("report").hidden = false; return; }
     const ind = r.indicatori;
     add("p", `Giorni giocati: ${ind.giorni}. Profitto: ${euro(ind.profitto)}.` + (ind.scenario ? ` Scenario: ${ind.scenario} (codice ${ind.codice_scenario}).` : ""));
-    const rows = [
-      ["domanda (pezzi)", "domanda"], ["venduto (pezzi)", "venduto"], ["perso (pezzi)", "perso"],
-      ["tasso di servizio", "tasso_servizio", (v) => (100 * v).toLocaleString("it-IT", { maximumFractionDigits: 1 }) + " %"],
-      ["giorni con vendite perse", "giorni_vendite_perse"], ["margine perso", "margine_perso", euro],
-      ["scorta media (pezzi)", "scorta_media", (v) => v.toLocaleString("it-IT", { maximumFractionDigits: 2 })],
-      ["ordini", "ordini"], ["ricavo", "ricavo", euro], ["costo di acquisto", "costo_acquisto", euro],
-      ["costo di ordine", "costo_ordine", euro], ["costo di mantenimento", "costo_mantenimento", euro],
-      ["profitto", "profitto", euro]];
+    const formats = {
+      numero: String,
+      euro,
+      quota: (v) => (100 * v).toLocaleString("it-IT", { maximumFractionDigits: 1 }) + " %",
+      decimale: (v) => v.toLocaleString("it-IT", { maximumFractionDigits: 2 }),
+    };
+    const applies = { tutti: () => true, negozi: (c) => c !== "M", magazzino: (c) => c === "M" || c === "totale" };
     const table = add("table");
     table.className = "report";
     const cols = [["Negozio 1", "N1"], ["Negozio 2", "N2"], ["Negozio 3", "N3"], ["Magazzino", "M"], ["Totale", "totale"]];
     const head = table.appendChild(document.createElement("tr"));
     for (const h of ["", ...cols.map((c) => c[0])]) head.appendChild(document.createElement("th")).textContent = h;
-    for (const [name, key, format] of rows) {
+    for (const v of r.voci) {
       const tr = table.appendChild(document.createElement("tr"));
-      tr.appendChild(document.createElement("td")).textContent = name;
-      for (const [, c] of cols) tr.appendChild(document.createElement("td")).textContent = (format || String)(ind.nodi[c][key]);
+      const label = tr.appendChild(document.createElement("td"));
+      label.textContent = v.etichetta;
+      label.title = v.significato;
+      for (const [, c] of cols) {
+        tr.appendChild(document.createElement("td")).textContent =
+          applies[v.nodi](c) ? formats[v.formato](ind.nodi[c][v.nome]) : "–";
+      }
     }
+    const modo = ind.modo_di_gioco;
+    add("p", `Giorni giocati a mano: ${modo.a_mano}; con il suggerimento: ${modo.suggerimento}; con l'esecuzione automatica: ${modo.automatico}.`);
     const pol = r.politica;
     add("p", pol.percentuale === null
       ? `La politica di pianificazione sulla stessa domanda: profitto ${euro(pol.profitto)}.`

@@ -58,6 +58,7 @@ for g in native wasm; do
     compare "report of the $g game" report "$work/$g.fvl"
     compare "report --json of the $g game" report --json "$work/$g.fvl"
 done
+compare "classe of both games" classe --json "$work/native.fvl" "$work/wasm.fvl" --csv OUT/c.csv
 
 [ $failed -eq 0 ] && echo "The WebAssembly fornaval-sim gives the native bytes in every case."
 exit $failed

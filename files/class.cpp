@@ -1,0 +1,427 @@
+#include "files/class.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#ifdef FORNAVAL_HAVE_LIBZIP
+#include <zip.h>
+#endif
+
+#include "core/error.hpp"
+#include "core/shortest.hpp"
+#include "core/value.hpp"
+#include "files/text.hpp"
+
+namespace fornaval {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool endsWithFvl(std::string_view name) {
+    if (name.size() < 4) return false;
+    std::string tail(name.substr(name.size() - 4));
+    for (char& c : tail) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return tail == ".fvl";
+}
+
+bool isZipName(const std::string& path) {
+    std::string tail = path.size() >= 4 ? path.substr(path.size() - 4) : std::string();
+    for (char& c : tail) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return tail == ".zip";
+}
+
+// What other systems leave beside the files people put in: macOS's "._name" copies of a
+// file's attributes and the "__MACOSX/" folder that holds them in its archives.
+bool isSystemLeftover(std::string_view path) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::string_view base = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    return base.starts_with("._") || path.starts_with("__MACOSX/") || path.find("/__MACOSX/") != std::string_view::npos;
+}
+
+ClassSource failed(const std::string& path, const std::string& why) {
+    ClassSource s;
+    s.file = path;
+    s.path = path;
+    s.error = escaped(path) + ": " + why;
+    return s;
+}
+
+// Thrown, and turned into an Error, once the paths hold more games than a class may.
+struct TooMany {};
+
+void take(std::vector<ClassSource>& into, ClassSource s) {
+    if (into.size() >= kMaxClassGames) throw TooMany{};
+    into.push_back(std::move(s));
+}
+
+#ifdef FORNAVAL_HAVE_LIBZIP
+
+std::string zipMessage(int code) {
+    zip_error_t e;
+    zip_error_init_with_code(&e, code);
+    std::string text = zip_error_strerror(&e);
+    zip_error_fini(&e);
+    return text;
+}
+
+// An archive open for reading; closed without writing anything back.
+class ZipArchive {
+public:
+    explicit ZipArchive(const std::string& path) {
+        int code = 0;
+        zip_ = zip_open(path.c_str(), ZIP_RDONLY, &code);
+        if (!zip_) throw Error(escaped(path) + ": cannot read as a zip archive: " + zipMessage(code));
+    }
+    ~ZipArchive() { zip_discard(zip_); }
+    ZipArchive(const ZipArchive&) = delete;
+    ZipArchive& operator=(const ZipArchive&) = delete;
+
+    zip_t* get() const { return zip_; }
+
+    // The entry's bytes, at most `limit` of them: an entry that claims more, or that turns
+    // out to hold more than it claimed, is refused before it fills memory.
+    std::string read(std::uint64_t index, const std::string& shown, std::size_t limit) const {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(zip_, index, 0, &st) != 0) throw Error(shown + ": cannot read: " + zip_strerror(zip_));
+        if ((st.valid & ZIP_STAT_SIZE) && st.size > limit)
+            throw Error(shown + ": cannot read: larger than " + std::to_string(limit) + " bytes");
+        zip_file_t* f = zip_fopen_index(zip_, index, 0);
+        if (!f) throw Error(shown + ": cannot read: " + zip_strerror(zip_));
+        std::string data;
+        char buffer[1 << 16];
+        while (true) {
+            const zip_int64_t n = zip_fread(f, buffer, sizeof buffer);
+            if (n == 0) break;
+            if (n < 0) {
+                const std::string why = zip_file_strerror(f);
+                zip_fclose(f);
+                throw Error(shown + ": cannot read: " + why);
+            }
+            if (data.size() + static_cast<std::size_t>(n) > limit) {
+                zip_fclose(f);
+                throw Error(shown + ": cannot read: larger than " + std::to_string(limit) + " bytes");
+            }
+            data.append(buffer, static_cast<std::size_t>(n));
+        }
+        zip_fclose(f);
+        return data;
+    }
+
+private:
+    zip_t* zip_ = nullptr;
+};
+
+void findInArchive(std::vector<ClassSource>& into, const std::string& path) {
+    const ZipArchive archive(path);
+    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    std::vector<std::pair<std::string, std::uint64_t>> found;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* raw = zip_get_name(archive.get(), static_cast<std::uint64_t>(i), ZIP_FL_ENC_GUESS);
+        if (!raw) continue;
+        const std::string name = raw;
+        if (name.empty() || name.back() == '/' || !endsWithFvl(name) || isSystemLeftover(name)) continue;
+        found.emplace_back(name, static_cast<std::uint64_t>(i));
+    }
+    // The order of the names, whatever the order in which the archive was made.
+    std::stable_sort(found.begin(), found.end());
+    for (auto& [name, index] : found) {
+        ClassSource s;
+        s.file = path + "/" + name;
+        s.path = path;
+        s.entry = index;
+        s.inArchive = true;
+        take(into, std::move(s));
+    }
+}
+
+#else
+
+void findInArchive(std::vector<ClassSource>&, const std::string& path) {
+    throw Error(escaped(path) + ": zip archives are not read by this build of Fornaval");
+}
+
+#endif
+
+void findInFolder(std::vector<ClassSource>& into, const std::string& path) {
+    std::vector<std::string> found;
+    std::error_code ec;
+    fs::recursive_directory_iterator it(path, ec), end;
+    if (ec) throw Error(escaped(path) + ": cannot read the folder: " + ec.message());
+    for (; it != end; it.increment(ec)) {
+        if (ec) throw Error(escaped(path) + ": cannot read the folder: " + ec.message());
+        const fs::directory_entry& e = *it;
+        std::error_code kind;
+        // Links to files are followed; links to folders are not, so no loop can form.
+        if (!e.is_regular_file(kind) || !endsWithFvl(e.path().filename().string())) continue;
+        const std::string p = e.path().generic_string();
+        if (isSystemLeftover(p)) continue;
+        if (into.size() + found.size() >= kMaxClassGames) throw TooMany{};
+        found.push_back(p);
+    }
+    if (ec) throw Error(escaped(path) + ": cannot read the folder: " + ec.message());
+    std::sort(found.begin(), found.end());
+    for (std::string& p : found) {
+        ClassSource s;
+        s.file = p;
+        s.path = std::move(p);
+        take(into, std::move(s));
+    }
+}
+
+// A game's text, read at most once per thread from each archive it opens.
+class Reader {
+public:
+    std::string read(const ClassSource& s) {
+        if (!s.inArchive) return readFile(s.path, kMaxGameFileBytes);
+#ifdef FORNAVAL_HAVE_LIBZIP
+        auto& archive = open_[s.path];
+        if (!archive) archive = std::make_unique<ZipArchive>(s.path);
+        return archive->read(s.entry, escaped(s.file), kMaxGameFileBytes);
+#else
+        throw Error(escaped(s.file) + ": zip archives are not read by this build of Fornaval");
+#endif
+    }
+
+private:
+#ifdef FORNAVAL_HAVE_LIBZIP
+    std::map<std::string, std::unique_ptr<ZipArchive>> open_;
+#endif
+};
+
+double euros(Money m) { return moneyAsNumber(m); }
+
+std::string optionalJson(const std::optional<double>& x) { return x ? jsonNumber(*x) : std::string("null"); }
+
+std::string statisticsJson(const ClassStatistics& s) {
+    const auto n = [](double x) { return shortestText(x); };
+    if (s.count == 0) return "{\"partite\": 0}";
+    return "{\"partite\": " + std::to_string(s.count) + ", \"media\": " + n(s.mean) + ", \"mediana\": " + n(s.median) +
+           ", \"deviazione_standard\": " + (s.deviation ? n(*s.deviation) : std::string("null")) +
+           ", \"minimo\": " + n(s.min) + ", \"massimo\": " + n(s.max) + "}";
+}
+
+}  // namespace
+
+std::vector<ClassSource> findClassGames(const std::vector<std::string>& paths) {
+    std::vector<ClassSource> out;
+    try {
+        for (const std::string& path : paths) {
+            std::error_code ec;
+            const fs::file_status st = fs::status(path, ec);
+            try {
+                if (ec) {
+                    take(out,
+                         failed(path, ec == std::errc::no_such_file_or_directory ? "no such file or folder"
+                                                                                 : "cannot read: " + ec.message()));
+                } else if (fs::is_directory(st)) {
+                    findInFolder(out, path);
+                } else if (isZipName(path) && fs::is_regular_file(st)) {
+                    findInArchive(out, path);
+                } else {
+                    ClassSource s;
+                    s.file = path;
+                    s.path = path;
+                    take(out, std::move(s));
+                }
+            } catch (const Error& e) {
+                ClassSource s = failed(path, "");
+                s.error = e.message();
+                take(out, std::move(s));
+            }
+        }
+    } catch (const TooMany&) {
+        throw Error("more than " + std::to_string(kMaxClassGames) + " saved games in all; give fewer at a time");
+    }
+    return out;
+}
+
+std::string ClassRow::student() const {
+    if (report && !report->saved.student.empty()) return report->saved.student;
+    const std::size_t slash = file.find_last_of('/');
+    std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
+    if (endsWithFvl(name)) name.resize(name.size() - 4);
+    return name;
+}
+
+std::string ClassRow::scenarioCode() const { return report ? report->saved.scenarioCode : std::string(); }
+
+std::optional<double> ClassRow::share() const { return report ? report->comparison.share : std::nullopt; }
+
+std::size_t ClassTable::read() const {
+    return static_cast<std::size_t>(std::count_if(rows.begin(), rows.end(), [](const ClassRow& r) { return r.ok(); }));
+}
+
+ClassStatistics classStatistics(std::vector<double> v) {
+    ClassStatistics s;
+    s.count = v.size();
+    if (v.empty()) return s;
+    std::sort(v.begin(), v.end());
+    s.min = v.front();
+    s.max = v.back();
+    const std::size_t mid = v.size() / 2;
+    s.median = v.size() % 2 ? v[mid] : (v[mid - 1] + v[mid]) / 2.0;
+    double sum = 0.0;
+    for (double x : v) sum += x;
+    s.mean = sum / static_cast<double>(v.size());
+    if (v.size() > 1) {
+        double squares = 0.0;
+        for (double x : v) squares += (x - s.mean) * (x - s.mean);
+        s.deviation = std::sqrt(squares / static_cast<double>(v.size() - 1));
+    }
+    return s;
+}
+
+ClassTable rankClass(std::vector<ClassRow> rows) {
+    // Groups by code, no scenario last; the files not read keep the order they were found in.
+    std::map<std::pair<bool, std::string>, std::vector<std::size_t>> byCode;
+    std::vector<std::size_t> broken;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (!rows[i].ok()) {
+            broken.push_back(i);
+            continue;
+        }
+        const std::string code = rows[i].scenarioCode();
+        byCode[{code.empty(), code}].push_back(i);
+    }
+    ClassTable t;
+    for (auto& [key, members] : byCode) {
+        // Best share first; a game whose policy made no profit has no share and comes after,
+        // by profit; ties go to the file found first.
+        std::stable_sort(members.begin(), members.end(), [&rows](std::size_t a, std::size_t b) {
+            const std::optional<double> sa = rows[a].share(), sb = rows[b].share();
+            if (sa.has_value() != sb.has_value()) return sa.has_value();
+            if (sa && *sa != *sb) return *sa > *sb;
+            return rows[a].report->indicators().total.profit > rows[b].report->indicators().total.profit;
+        });
+        ClassGroup g;
+        g.code = key.second;
+        std::vector<double> profits, shares;
+        int position = 0;
+        for (std::size_t i : members) {
+            ClassRow& r = rows[i];
+            r.position = ++position;
+            if (g.title.empty()) g.title = r.report->saved.scenarioTitle;
+            profits.push_back(euros(r.report->indicators().total.profit));
+            if (r.share()) shares.push_back(*r.share());
+            g.rows.push_back(t.rows.size());
+            t.rows.push_back(std::move(r));
+        }
+        g.profit = classStatistics(std::move(profits));
+        g.share = classStatistics(std::move(shares));
+        t.groups.push_back(std::move(g));
+    }
+    for (std::size_t i : broken) t.rows.push_back(std::move(rows[i]));
+    return t;
+}
+
+ClassTable readClass(const std::vector<ClassSource>& sources, unsigned jobs,
+                     const std::function<void(std::size_t, std::size_t)>& progress) {
+    std::vector<ClassRow> rows(sources.size());
+    std::atomic<std::size_t> next{0}, done{0};
+    const auto work = [&] {
+        Reader reader;
+        for (std::size_t i = next++; i < sources.size(); i = next++) {
+            const ClassSource& s = sources[i];
+            ClassRow& r = rows[i];
+            r.file = s.file;
+            try {
+                if (!s.error.empty()) throw Error(s.error);
+                r.report = savedGameReport(reader.read(s), s.file, kMaxClassReplayTurns);
+            } catch (const Error& e) {
+                // Every message names the file, also one that comes from the figures.
+                const std::string named = escaped(s.file) + ": ";
+                r.error = e.message().starts_with(named) ? e.message() : named + e.message();
+                r.report.reset();
+            } catch (const std::bad_alloc&) {
+                r.error = escaped(s.file) + ": not enough memory to replay it";
+                r.report.reset();
+            }
+            const std::size_t finished = ++done;
+            if (progress) progress(finished, sources.size());
+        }
+    };
+    std::vector<std::thread> threads;
+    const std::size_t helpers = std::min<std::size_t>(std::max(1u, jobs), std::max<std::size_t>(sources.size(), 1)) - 1;
+    for (std::size_t t = 0; t < helpers; ++t) {
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // the threads there are share the work; the results are the same
+        }
+    }
+    work();
+    for (std::thread& t : threads) t.join();
+    return rankClass(std::move(rows));
+}
+
+std::string classCsv(const ClassTable& t, CsvDialect d) {
+    CsvTable csv(d);
+    csv.row({"posizione", "studente", "file", "codice_scenario", "giorni", "profitto", "percentuale_politica",
+             "livello_servizio", "pezzi_persi", "pezzi_persi_in_viaggio", "costo_mantenimento", "costo_ordine",
+             "rapporto_variabilita", "stato"});
+    const char mark = csvDecimalMark(d);
+    for (const ClassRow& r : t.rows) {
+        if (!r.ok()) {
+            csv.row({"", spreadsheetText(r.student()), spreadsheetText(r.file), "", "", "", "", "", "", "", "", "", "",
+                     "errore: " + headerValue(r.error)});
+            continue;
+        }
+        const Indicators& ind = r.report->indicators();
+        const NodeIndicators& total = ind.total;
+        const auto number = [d](const std::optional<double>& x) { return x ? csvNumber(*x, d) : std::string(); };
+        csv.row({std::to_string(r.position), spreadsheetText(r.student()), spreadsheetText(r.file),
+                 spreadsheetText(r.scenarioCode()), std::to_string(ind.days), moneyText(total.profit, mark),
+                 number(r.share()), csvNumber(total.fillRate, d), std::to_string(total.lost),
+                 std::to_string(total.wipedOut), moneyText(total.holding, mark), moneyText(total.orderCost, mark),
+                 number(ind.shopStage.ratio), "ok"});
+    }
+    return csv.text();
+}
+
+std::string classJson(const ClassTable& t) {
+    std::string out = "{\n  \"partite\": [";
+    for (std::size_t i = 0; i < t.rows.size(); ++i) {
+        const ClassRow& r = t.rows[i];
+        out += i ? ",\n    " : "\n    ";
+        out += "{\"posizione\": " + (r.ok() ? std::to_string(r.position) : std::string("null")) +
+               ", \"studente\": " + jsonString(r.student()) + ", \"file\": " + jsonString(r.file);
+        if (!r.ok()) {
+            out += ", \"stato\": " + jsonString("errore: " + headerValue(r.error)) + "}";
+            continue;
+        }
+        const GameReport& g = *r.report;
+        const Indicators& ind = g.indicators();
+        const NodeIndicators& total = ind.total;
+        out += ", \"codice_scenario\": " + jsonString(r.scenarioCode()) + ", \"giorni\": " + std::to_string(ind.days) +
+               ", \"completa\": " + (g.complete() ? "true" : "false") + ", \"profitto\": " + jsonMoney(total.profit) +
+               ", \"percentuale_politica\": " + optionalJson(r.share()) +
+               ", \"livello_servizio\": " + jsonNumber(total.fillRate) +
+               ", \"pezzi_persi\": " + std::to_string(total.lost) +
+               ", \"pezzi_persi_in_viaggio\": " + std::to_string(total.wipedOut) +
+               ", \"costo_mantenimento\": " + jsonMoney(total.holding) +
+               ", \"costo_ordine\": " + jsonMoney(total.orderCost) +
+               ", \"rapporto_variabilita\": " + optionalJson(ind.shopStage.ratio) + ", \"stato\": \"ok\"}";
+    }
+    out += t.rows.empty() ? "],\n" : "\n  ],\n";
+    out += "  \"statistiche\": [";
+    for (std::size_t i = 0; i < t.groups.size(); ++i) {
+        const ClassGroup& g = t.groups[i];
+        out += i ? ",\n    " : "\n    ";
+        out += "{\"codice_scenario\": " + jsonString(g.code) + ", \"scenario\": " + jsonString(g.title) +
+               ", \"profitto\": " + statisticsJson(g.profit) +
+               ", \"percentuale_politica\": " + statisticsJson(g.share) + "}";
+    }
+    out += t.groups.empty() ? "]\n}\n" : "\n  ]\n}\n";
+    return out;
+}
+
+}  // namespace fornaval
