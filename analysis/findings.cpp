@@ -82,13 +82,6 @@ Money fromWide(__int128 count) {
     return Money::fromCount(static_cast<std::int64_t>(count));
 }
 
-// What the lost pieces would have earned: lost x (R_pezzo - C_pezzo_N) at the day's
-// prices, the indicators' lost margin day by day, so that the lost-sale findings add up
-// to it exactly.
-Money lostMargin(std::int64_t lost, const DayRecord& d) {
-    return fromWide(static_cast<__int128>(lost) * (static_cast<__int128>(d.price.count()) - d.pieceCost.count()));
-}
-
 // The part `part` of `whole` pieces of an amount booked for all of them, truncated.
 Money shareOf(Money amount, std::int64_t part, std::int64_t whole) {
     if (whole <= 0 || part <= 0) return Money();

@@ -27,14 +27,14 @@ StageVariability variability(const std::vector<double>& orders, const std::vecto
     return v;
 }
 
+}  // namespace
+
 Money lostMargin(std::int64_t lost, const DayRecord& d) {
     const __int128 margin =
         static_cast<__int128>(lost) * (static_cast<__int128>(d.price.count()) - d.pieceCost.count());
     if (margin > INT64_MAX || margin < INT64_MIN) fail(kArithmeticOverflow);
     return Money::fromCount(static_cast<std::int64_t>(margin));
 }
-
-}  // namespace
 
 Indicators indicators(std::span<const DayRecord> days) {
     Indicators out;

@@ -78,6 +78,10 @@ struct Indicators {
     const NodeIndicators& node(Node n) const { return nodes[idx(n)]; }
 };
 
+// What `lost` pieces lost on day d would have earned: lost x (R_pezzo - C_pezzo_N) at the
+// day's prices. Raises "Arithmetic overflow" beyond the money range.
+Money lostMargin(std::int64_t lost, const DayRecord& d);
+
 // Raises "Arithmetic overflow" only for sums beyond the money range.
 Indicators indicators(std::span<const DayRecord> days);
 inline Indicators indicators(const GameLog& log) { return indicators(std::span<const DayRecord>(log.days())); }
