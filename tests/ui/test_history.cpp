@@ -573,7 +573,8 @@ void HistoryTest::theDayUnderTheMouse() {
     w.tabs()->setCurrentIndex(HistoryWindow::StockTab);
     w.flush();
     const DayRecord& d = b.game.log().days()[6];
-    const DayRecord& p = policyOnSameDemand(b.game.log()).days[6];
+    const PolicyGame policy = policyOnSameDemand(b.game.log());
+    const DayRecord& p = policy.days[6];
     DayChart* shop = w.chart(HistoryWindow::Shop1Stock);
     QCOMPARE(shop->valuesAt(7.3), QStringLiteral("Giorno 7\nscorta: %1\nin viaggio: %2\nscorta (politica): %3")
                                       .arg(d.node(Node::N1).stock)
