@@ -200,6 +200,29 @@ test("every control stands where the desktop board's layout table puts it", asyn
     return wrong;
   }, layout);
   assert.deepEqual(mismatches, []);
+  // Laid out in pixels for Tahoma's widths: in a wider font the captions ran into their
+  // fields ("Ordine medio Magazzino218", "Viaggi" cut by its field).
+  const crossed = await page.evaluate(async () => {
+    await document.fonts.ready;
+    const board = document.getElementById("board");
+    const boxes = [...board.querySelectorAll("input, button")].map((e) => [e, e.getBoundingClientRect()]);
+    const wrong = [];
+    for (const label of board.querySelectorAll(".label")) {
+      if (!label.textContent.trim()) continue;
+      const range = document.createRange();
+      range.selectNodeContents(label);
+      const l = range.getBoundingClientRect();
+      for (const [e, r] of boxes) {
+        // A full pixel: the advance of "1." reaches a fraction into its field, its ink does not.
+      const w = Math.min(l.right, r.right) - Math.max(l.left, r.left);
+        const h = Math.min(l.bottom, r.bottom) - Math.max(l.top, r.top);
+        if (w >= 1 && h >= 1) wrong.push(`"${label.textContent}" over ${e.dataset.field || e.dataset.control} ${w}x${h}`);
+      }
+    }
+    return { font: document.fonts.check('11px "Fornaval Tahoma"'), wrong };
+  });
+  assert.ok(crossed.font, "the page's Tahoma is not loaded");
+  assert.deepEqual(crossed.wrong, []);
   await page.close();
 });
 
