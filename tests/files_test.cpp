@@ -12,6 +12,7 @@
 #include "files/class.hpp"
 #include "files/csv.hpp"
 #include "files/day_columns.hpp"
+#include "files/file_name.hpp"
 #include "files/gamefile.hpp"
 #include "files/recorder.hpp"
 #include "files/report_card.hpp"
@@ -382,6 +383,38 @@ TEST(SavedGame, TheStudentsNameIsKeptAsOneSafeLine) {
     for (int i = 0; i < 130; ++i) long_name += "\xc3\xa8";
     const SavedGame g = parseSavedGame(savedGameText({"", "", "", long_name}, {"seed 1"}), "g.fvl");
     EXPECT_EQ(g.header.student.size(), 2 * kMaxStudentName);
+}
+
+// The name offered for a student's file: nothing of the name may reach a folder, a hidden
+// file, a control character or a look-alike extension.
+TEST(SuggestedFileName, KeepsTheNamesLettersOnly) {
+    const struct {
+        const char* student;
+        const char* offered;
+    } cases[] = {
+        {"Mario Rossi", "pagella-Mario-Rossi.pdf"},
+        {"  Nicol\xc3\xb2 D'Amico ", "pagella-Nicol\xc3\xb2-D-Amico.pdf"},
+        {"../../etc/passwd", "pagella-etc-passwd.pdf"},
+        {".hidden", "pagella-hidden.pdf"},
+        {"a\\b:c*d?e\"f<g>h|i", "pagella-a-b-c-d-e-f-g-h-i.pdf"},
+        {"\x1b[31mRossi\r\n", "pagella-31mRossi.pdf"},
+        {"evil\xe2\x80\xae"
+         "fdp.exe",
+         "pagella-evil-fdp-exe.pdf"},         // a right-to-left override
+        {"2 \xc3\x97 3", "pagella-2-3.pdf"},  // a times sign
+        {"bad\xff\xc3", "pagella-bad.pdf"},   // not UTF-8
+        {"", "pagella.pdf"},
+        {" / ", "pagella.pdf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(escaped(c.student));
+        EXPECT_EQ(suggestedFileName("pagella", c.student, "pdf"), c.offered);
+    }
+    // A long name is cut between characters, never inside one.
+    std::string long_name;
+    for (int i = 0; i < 50; ++i) long_name += "\xc3\xa8";
+    const std::string offered = suggestedFileName("partita", long_name, "fvl");
+    EXPECT_EQ(offered, "partita-" + long_name.substr(0, 60) + ".fvl");
 }
 
 TEST(Scenario, BadFilesAreRefusedWithTheirLine) {

@@ -16,6 +16,7 @@
 #include "core/fast_fields.hpp"
 #include "core/guard.hpp"
 #include "files/csv.hpp"
+#include "files/file_name.hpp"
 #include "files/gamefile.hpp"
 #include "files/recorder.hpp"
 #include "files/report.hpp"
@@ -160,6 +161,7 @@ private:
         s += ", \"paused\": " + std::string(paused_ ? "true" : "false");
         s += ", \"unsaved\": " + std::string(dirty_ && !game_->log().empty() ? "true" : "false");
         s += ", \"scenario\": " + jsonString(info_.scenarioTitle);
+        s += ", \"student\": " + jsonString(info_.student);
         const std::size_t total = game_->log().days().size();
         if (sentDays_ > total) sentDays_ = 0;
         s += ", \"from\": " + std::to_string(sentDays_) + ", \"days\": " + daysJson(game_->log(), sentDays_);
@@ -199,9 +201,15 @@ private:
                 const SavedGameHeader header{info_.scenarioTitle, info_.scenarioCode, utcNow(), info_.student};
                 const std::string text = savedGameText(header, recorder_->lines());
                 dirty_ = false;
-                reply(id, "{\"text\": " + jsonString(text) + "}");
+                reply(id, "{\"text\": " + jsonString(text) +
+                              ", \"name\": " + jsonString(suggestedFileName("partita", info_.student, "fvl")) + "}");
+            } else if (command == "!student" || command.starts_with("!student ")) {
+                // Pagella's name field: the saved game keeps it in its header.
+                info_.student = command.size() > 9 ? command.substr(9) : "";
+                reply(id, "true");
             } else if (command == "!csv") {
-                reply(id, "{\"text\": " + jsonString(dayLogCsv(game_->log(), CsvDialect::it)) + "}");
+                reply(id, "{\"text\": " + jsonString(dayLogCsv(game_->log(), CsvDialect::it)) +
+                              ", \"name\": " + jsonString(suggestedFileName("giornale", info_.student, "csv")) + "}");
             } else if (command == "!report") {
                 reply(id, reportJson(game_->log(), info_));
             } else if (command == "!fields") {
@@ -259,7 +267,8 @@ private:
                 switch (l.control) {
                     case Control::calcolo: handlers_->calcoloClick(); break;
                     case Control::Nuova:
-                        info_ = {};
+                        // The same student plays on: only the scenario goes.
+                        info_ = {"", "", "", info_.student};
                         handlers_->NuovaClick();
                         break;
                     case Control::VediDati: handlers_->VediDatiClick(); break;

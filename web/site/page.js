@@ -220,6 +220,8 @@
   let wasShown = false;
 
   function render(s) {
+    // The name typed in Pagella goes into the saved game; an opened game brings its own.
+    if (document.activeElement !== $("student") && $("student").value !== s.student) $("student").value = s.student;
     for (const [name, value] of Object.entries(s.fields)) {
       const el = fields.get(name);
       if (!el) continue;
@@ -302,7 +304,7 @@
   async function save() {
     const r = await send("!save");
     if (r.error) { openBox("error", "La partita non si può salvare.\n" + r.error, [["OK", () => {}]]); return false; }
-    download("partita.fvl", r.text, "text/plain");
+    download(r.name, r.text, "text/plain");
     return true;
   }
 
@@ -349,7 +351,7 @@
     nuova: newGame,
     apri: () => $("file").click(),
     salva: save,
-    csv: async () => download("giornale.csv", (await send("!csv")).text, "text/csv"),
+    csv: async () => { const r = await send("!csv"); download(r.name, r.text, "text/csv"); },
     storico: () => { $("history").hidden = false; charts.draw(); },
     pagella: showReport,
   };
@@ -361,6 +363,7 @@
   $("pause").addEventListener("click", () => send(state.paused ? "!resume" : "!pause"));
   $("step").addEventListener("click", () => send("!step"));
   $("print").addEventListener("click", () => window.print());
+  $("student").addEventListener("input", () => send("!student " + $("student").value.replace(/[\r\n]/g, " ")));
   document.addEventListener("keydown", (e) => {
     if (e.ctrlKey && e.key === "s") { e.preventDefault(); if (!state.shown) save(); }
     if (e.ctrlKey && e.key === "o") { e.preventDefault(); if (!state.shown) $("file").click(); }

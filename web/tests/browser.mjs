@@ -236,8 +236,13 @@ test("save downloads a game that fornaval-sim replays to the board, and open bri
   await page.keyboard.press("a");
   await settle(page);
   const before = await shown(page);
-  const saved = await page.evaluate(() => window.fornaval.save());
+  // The name typed in Pagella goes into the saved game and names its file.
+  await page.evaluate(() => document.querySelector("[data-menu=pagella]").click());
+  await page.type("#student", "Nicolò D'Amico");
+  const { text: saved, name } = await page.evaluate(() => window.fornaval.send("!save"));
+  assert.equal(name, "partita-Nicolò-D-Amico.fvl");
   assert.match(saved, /^# Fornaval partita\n# formato: 1\n/);
+  assert.match(saved, /\n# studente: Nicolò D'Amico\n/);
   assert.match(saved, /\nseed 99\nkey conferma P\nclick conferma\nkey calcolo a\n$/);
   // The saved game is a script: fornaval-sim replays it to the page's board.
   const replayed = dump(saved.split("\n").filter((l) => !l.startsWith("#")).join("\n"), 1).fields;
@@ -250,10 +255,12 @@ test("save downloads a game that fornaval-sim replays to the board, and open bri
   assert.equal((await shown(page))["MenuGEN.giorno"], "0");
   await page.click("[data-control=close]");
   await settle(page);
+  await page.evaluate(() => window.fornaval.send("!student "));
   const reply = await page.evaluate((t) => window.fornaval.open("partita.fvl", t), saved);
   assert.equal(reply, true);
   await settle(page);
   assert.deepEqual(await shown(page), before);
+  assert.equal(await page.$eval("#student", (e) => e.value), "Nicolò D'Amico");
   // A file that is no saved game changes nothing and says why.
   const bad = await page.evaluate(() => window.fornaval.open("x.fvl", "hello"));
   assert.match(bad.error, /not a Fornaval saved game/);

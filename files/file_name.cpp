@@ -1,0 +1,57 @@
+#include "files/file_name.hpp"
+
+namespace fornaval {
+
+namespace {
+
+// Long enough for any real name, short enough for every file system's limit.
+constexpr std::size_t kMaxNameBytes = 60;
+
+// The length of the UTF-8 sequence at the start of text, or 0 for a byte that starts none.
+std::size_t sequenceLength(std::string_view text, char32_t& cp) {
+    const auto b = static_cast<unsigned char>(text[0]);
+    std::size_t n = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
+    if (n == 0 || n > text.size()) return 0;
+    cp = n == 1 ? b : n == 2 ? b & 0x1F : n == 3 ? b & 0x0F : b & 0x07;
+    for (std::size_t i = 1; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if ((c >> 6) != 0x2) return 0;
+        cp = (cp << 6) | (c & 0x3F);
+    }
+    return n;
+}
+
+// Latin-1's and Latin Extended-A's letters cover the names of an Italian class; × and ÷
+// are no letters.
+bool keeps(char32_t cp) {
+    if (cp < 0x80) return (cp >= '0' && cp <= '9') || (cp >= 'A' && cp <= 'Z') || (cp >= 'a' && cp <= 'z');
+    return cp >= 0xC0 && cp <= 0x17F && cp != 0xD7 && cp != 0xF7;
+}
+
+}  // namespace
+
+std::string suggestedFileName(std::string_view stem, std::string_view student, std::string_view extension) {
+    std::string name;
+    bool gap = false;
+    while (!student.empty()) {
+        char32_t cp = 0;
+        std::size_t n = sequenceLength(student, cp);
+        const bool kept = n != 0 && keeps(cp);
+        if (n == 0) n = 1;
+        if (kept) {
+            const bool hyphen = gap && !name.empty();
+            if (name.size() + n + (hyphen ? 1 : 0) > kMaxNameBytes) break;
+            if (hyphen) name += '-';
+            gap = false;
+            name += student.substr(0, n);
+        } else {
+            gap = true;
+        }
+        student.remove_prefix(n);
+    }
+    std::string out(stem);
+    if (!name.empty()) out += "-" + name;
+    return out + "." + std::string(extension);
+}
+
+}  // namespace fornaval
