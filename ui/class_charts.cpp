@@ -169,7 +169,8 @@ QStringList ShareHistogramChart::labels() const {
 QString ShareHistogramChart::binText(int bin) const {
     if (!table_ || bin < 0 || bin >= static_cast<int>(histogram_.bins.size())) return {};
     const std::vector<std::size_t>& rows = histogram_.bins[static_cast<std::size_t>(bin)];
-    const QString count = rows.size() == 1 ? QStringLiteral("1 partita") : QStringLiteral("%1 partite").arg(rows.size());
+    const QString count =
+        rows.size() == 1 ? QStringLiteral("1 partita") : QStringLiteral("%1 partite").arg(rows.size());
     QString text = QStringLiteral("Dal %1% della politica: %2").arg(labels().at(bin), count);
     if (!rows.empty()) text += QStringLiteral("\n") + names(*table_, rows);
     return text;
@@ -213,7 +214,8 @@ void ShareHistogramChart::setClass(const ClassTable& table, const ClassGroup& gr
     series->attachAxis(y);
     fitAxis(y, 0.0, static_cast<double>(std::max<std::size_t>(most, 1)) * 1.08, 5, 1.0);
     for (QBarSet* set : {below_, above_})
-        connect(set, &QBarSet::hovered, this, [this](bool on, int bin) { showTip(viewport(), on ? binText(bin) : QString()); });
+        connect(set, &QBarSet::hovered, this,
+                [this](bool on, int bin) { showTip(viewport(), on ? binText(bin) : QString()); });
 }
 
 // ---------------------------------------------------------------------------------------
@@ -280,8 +282,7 @@ void TradeOffChart::setClass(const ClassTable& table, const ClassGroup& group,
     table_ = &table;
     group_ = &group;
     frontiers_ = frontiers;
-    if (selected_ && std::find(group.rows.begin(), group.rows.end(), *selected_) == group.rows.end())
-        selected_.reset();
+    if (selected_ && std::find(group.rows.begin(), group.rows.end(), *selected_) == group.rows.end()) selected_.reset();
     redraw();
 }
 
@@ -409,8 +410,7 @@ void ProfitCurvesChart::setClass(const ClassTable& table, const ClassGroup& grou
     table_ = &table;
     group_ = &group;
     highlighted_.reset();
-    if (selected_ && std::find(group.rows.begin(), group.rows.end(), *selected_) == group.rows.end())
-        selected_.reset();
+    if (selected_ && std::find(group.rows.begin(), group.rows.end(), *selected_) == group.rows.end()) selected_.reset();
     QChart* c = chart();
     c->removeAllSeries();
     lines_.clear();

@@ -112,7 +112,8 @@ QVariant ClassTableModel::data(const QModelIndex& index, int role) const {
         case SortRole: return sortValue(r, c);
         case RowRole: return static_cast<qulonglong>(at);
         case Qt::TextAlignmentRole:
-            return QVariant::fromValue(Qt::Alignment((isFigure(c) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
+            return QVariant::fromValue(
+                Qt::Alignment((isFigure(c) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
         case Qt::ToolTipRole:
             if (c == ClassColumn::giorni && r.report && !r.report->complete()) {
                 const QString length = r.report->length ? QString::number(*r.report->length) : QStringLiteral("?");

@@ -27,10 +27,17 @@ namespace {
 // The columns of the ranked table on paper: the file, the scenario's code and the state
 // say nothing more there.
 constexpr ClassColumn kPrinted[] = {
-    ClassColumn::posizione,          ClassColumn::studente,         ClassColumn::giorni,
-    ClassColumn::profitto,           ClassColumn::percentuale_politica, ClassColumn::livello_servizio,
-    ClassColumn::pezzi_persi,        ClassColumn::pezzi_persi_in_viaggio, ClassColumn::costo_mantenimento,
-    ClassColumn::costo_ordine,       ClassColumn::rapporto_variabilita,
+    ClassColumn::posizione,
+    ClassColumn::studente,
+    ClassColumn::giorni,
+    ClassColumn::profitto,
+    ClassColumn::percentuale_politica,
+    ClassColumn::livello_servizio,
+    ClassColumn::pezzi_persi,
+    ClassColumn::pezzi_persi_in_viaggio,
+    ClassColumn::costo_mantenimento,
+    ClassColumn::costo_ordine,
+    ClassColumn::rapporto_variabilita,
 };
 
 // A chart as it is drawn, in a window's pixels, and as wide as it goes on paper, in the
@@ -237,12 +244,14 @@ void writeClassReport(QTextDocument& document, const ClassTable& t, const std::v
         w.pictures({picture(histogram), picture(tradeOff)}, true);
         w.pictures({picture(curves)});
         if (!frontiers)
-            w.paragraph(QStringLiteral("La frontiera della politica si stava ancora cercando quando il rapporto è "
-                                       "stato esportato."));
+            w.paragraph(
+                QStringLiteral("La frontiera della politica si stava ancora cercando quando il rapporto è "
+                               "stato esportato."));
         else if (tradeOff.severalDemands())
-            w.paragraph(QStringLiteral("Le partite hanno avuto domande diverse: la frontiera è quella della domanda "
-                                       "della prima in classifica, e la politica disegnata nel tempo è quella della sua "
-                                       "domanda."));
+            w.paragraph(
+                QStringLiteral("Le partite hanno avuto domande diverse: la frontiera è quella della domanda "
+                               "della prima in classifica, e la politica disegnata nel tempo è quella della sua "
+                               "domanda."));
 
         std::vector<QStringList> found;
         try {
@@ -272,8 +281,8 @@ void writeClassReport(QTextDocument& document, const ClassTable& t, const std::v
     }
 }
 
-QByteArray classReportPdf(const ClassTable& table, const std::vector<PolicyFrontier>* frontiers,
-                          const QString& title, const QDate& date) {
+QByteArray classReportPdf(const ClassTable& table, const std::vector<PolicyFrontier>* frontiers, const QString& title,
+                          const QDate& date) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

@@ -21,7 +21,7 @@ void writeClassReport(QTextDocument& document, const ClassTable& table, const st
                       const QString& title, const QDate& date);
 
 // The report as the bytes of a PDF file, A4 landscape.
-QByteArray classReportPdf(const ClassTable& table, const std::vector<PolicyFrontier>* frontiers,
-                          const QString& title, const QDate& date);
+QByteArray classReportPdf(const ClassTable& table, const std::vector<PolicyFrontier>* frontiers, const QString& title,
+                          const QDate& date);
 
 }  // namespace fornaval::ui

@@ -57,9 +57,7 @@ unsigned readingThreads() {
     return cores > 1 ? cores - 1 : 1;
 }
 
-QString gamesText(std::size_t n) {
-    return n == 1 ? QStringLiteral("1 partita") : QStringLiteral("%1 partite").arg(n);
-}
+QString gamesText(std::size_t n) { return n == 1 ? QStringLiteral("1 partita") : QStringLiteral("%1 partite").arg(n); }
 
 QString groupName(const ClassGroup& g) {
     if (g.code.empty()) return QStringLiteral("Nessuno scenario");
@@ -115,7 +113,8 @@ ClassWindow::ClassWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     auto* scenarioLabel = new QLabel(QStringLiteral("&Scenario:"));
     scenarioLabel->setBuddy(scenario_);
     openGame_ = new QPushButton(QStringLiteral("&Apri la partita"));
-    openGame_->setToolTip(QStringLiteral("La partita dello studente scelto, in sola lettura (anche con un doppio clic)"));
+    openGame_->setToolTip(
+        QStringLiteral("La partita dello studente scelto, in sola lettura (anche con un doppio clic)"));
     openHistory_ = new QPushButton(QStringLiteral("S&torico"));
     openHistory_->setToolTip(QStringLiteral("Lo storico e i grafici della partita dello studente scelto"));
     openReport_ = new QPushButton(QStringLiteral("Pa&gella"));
@@ -316,7 +315,8 @@ void ClassWindow::open(const QStringList& paths) {
         } catch (const std::exception& e) {
             shared->failure = e.what();
         }
-        QMetaObject::invokeMethod(this, [this, id] { classRead(id); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, id] { classRead(id); }, Qt::QueuedConnection);
         if (!shared->table || shared->cancel) return;
         shared->done = 0;
         shared->total = shared->table->demands.size();
@@ -329,7 +329,8 @@ void ClassWindow::open(const QStringList& paths) {
             shared->frontiers.assign(shared->table->demands.size(), PolicyFrontier{});
         }
         shared->phase = 3;
-        QMetaObject::invokeMethod(this, [this, id] { frontiersFound(id); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, id] { frontiersFound(id); }, Qt::QueuedConnection);
     });
 }
 
@@ -407,7 +408,7 @@ void ClassWindow::showGroup() {
         for (const ClassGroup& each : t->groups)
             scenario_->addItem(QStringLiteral("%1: %2").arg(groupName(each), gamesText(each.rows.size())));
     scenario_->setCurrentIndex(group_);
-    scenario_->setEnabled(t && t->groups.size() > 1);
+    scenario_->setEnabled(t && !t->groups.empty());
     scenario_->blockSignals(false);
 
     model_->setWithin(paths_);
@@ -439,9 +440,10 @@ void ClassWindow::showGroup() {
         for (const ClassRow& r : t->rows) cutShort += r.report && !r.report->complete();
     QStringList notes;
     if (notRead)
-        notes << (notRead == 1 ? QStringLiteral("1 file non si è potuto leggere: è nella scheda «File non letti».")
-                               : QStringLiteral("%1 file non si sono potuti leggere: sono nella scheda «File non letti».")
-                                     .arg(notRead));
+        notes << (notRead == 1
+                      ? QStringLiteral("1 file non si è potuto leggere: è nella scheda «File non letti».")
+                      : QStringLiteral("%1 file non si sono potuti leggere: sono nella scheda «File non letti».")
+                            .arg(notRead));
     if (cutShort)
         notes << (cutShort == 1 ? QStringLiteral("1 partita è più corta della sua durata (segnata con * fra i giorni).")
                                 : QStringLiteral("%1 partite sono più corte della loro durata (segnate con * fra i "
@@ -451,13 +453,15 @@ void ClassWindow::showGroup() {
     notice_->setVisible(!notes.isEmpty());
 
     if (!t) {
-        summary_->setText(failure_.isEmpty() ? (paths_.isEmpty() ? QStringLiteral("Nessuna classe aperta.")
-                                                                 : QStringLiteral("Lettura della classe in corso\u2026"))
-                                             : QStringLiteral("La classe non si può leggere: ") + failure_);
+        summary_->setText(failure_.isEmpty()
+                              ? (paths_.isEmpty() ? QStringLiteral("Nessuna classe aperta.")
+                                                  : QStringLiteral("Lettura della classe in corso\u2026"))
+                              : QStringLiteral("La classe non si può leggere: ") + failure_);
     } else if (!g) {
-        summary_->setText(t->rows.empty() ? QStringLiteral("Nessuna partita salvata (.fvl) in %1.")
-                                                .arg(paths_.join(QStringLiteral(", ")))
-                                          : QStringLiteral("Nessuna partita si è potuta leggere."));
+        summary_->setText(
+            t->rows.empty()
+                ? QStringLiteral("Nessuna partita salvata (.fvl) in %1.").arg(paths_.join(QStringLiteral(", ")))
+                : QStringLiteral("Nessuna partita si è potuta leggere."));
     } else {
         const auto share = [](double x) { return decimalText(x, 1); };
         QString text = QStringLiteral("%1 lette. Profitto: %2.")
@@ -529,8 +533,8 @@ void ClassWindow::showGroup() {
     } catch (const Error& e) {
         findings_->setRowCount(0);
         findings_->insertRow(0);
-        findings_->setItem(0, 0, new QTableWidgetItem(QStringLiteral("Le analisi non si possono sommare: ") +
-                                                      qstr(e.message())));
+        findings_->setItem(
+            0, 0, new QTableWidgetItem(QStringLiteral("Le analisi non si possono sommare: ") + qstr(e.message())));
     }
     findings_->resizeColumnsToContents();
     findings_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
@@ -578,8 +582,9 @@ void ClassWindow::showTradeOffNote() {
         const std::optional<std::size_t> row = selectedRow();
         const ClassGroup& g = table_->groups[static_cast<std::size_t>(group_)];
         const std::size_t of = row ? *row : g.rows.front();
-        text += QStringLiteral(", sulla domanda di %1: non tutte le partite di questo scenario hanno avuto la stessa "
-                               "domanda negli stessi giorni; scegli uno studente per vedere la sua.")
+        text += QStringLiteral(
+                    ", sulla domanda di %1: non tutte le partite di questo scenario hanno avuto la stessa "
+                    "domanda negli stessi giorni; scegli uno studente per vedere la sua.")
                     .arg(qstr(table_->rows[of].student()));
     } else {
         text += QStringLiteral(", sulla domanda che la classe ha avuto.");
@@ -600,9 +605,7 @@ StudentGame* ClassWindow::openStudent(std::size_t tableRow) {
         const std::string text = readClassSource(sources_.at(r.source));
         auto game = std::make_unique<StudentGame>(text, r.file, r.student(), this);
         StudentGame* shown = game.get();
-        shown->closed = [this, shown] {
-            QTimer::singleShot(0, this, [this, shown] { letGo(shown); });
-        };
+        shown->closed = [this, shown] { QTimer::singleShot(0, this, [this, shown] { letGo(shown); }); };
         students_.push_back(std::move(game));
         shown->showBoard();
         return shown;
@@ -641,8 +644,9 @@ void ClassWindow::exportPdf(const QString& path) const {
 }
 
 QString ClassWindow::askForExport(bool pdf) {
-    QFileDialog dialog(this, pdf ? QStringLiteral("Esporta il rapporto della classe in PDF")
-                                 : QStringLiteral("Esporta la tabella della classe in CSV"),
+    QFileDialog dialog(this,
+                       pdf ? QStringLiteral("Esporta il rapporto della classe in PDF")
+                           : QStringLiteral("Esporta la tabella della classe in CSV"),
                        lastFolder_);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -694,7 +698,8 @@ public:
         setLabelText(QFileDialog::Accept, QStringLiteral("Apri"));
         setLabelText(QFileDialog::Reject, QStringLiteral("Annulla"));
         if (auto* buttons = findChild<QDialogButtonBox*>()) {
-            QPushButton* here = buttons->addButton(QStringLiteral("&Usa questa cartella"), QDialogButtonBox::ActionRole);
+            QPushButton* here =
+                buttons->addButton(QStringLiteral("&Usa questa cartella"), QDialogButtonBox::ActionRole);
             here->setObjectName(QStringLiteral("usaCartella"));
             here->setToolTip(QStringLiteral("La classe è la cartella aperta: le sue partite, sottocartelle comprese"));
             connect(here, &QPushButton::clicked, this, [this] {

@@ -36,8 +36,7 @@ void present(QWidget* window) {
 
 }  // namespace
 
-StudentGame::StudentGame(std::string_view text, const std::string& file, const std::string& student,
-                         QWidget* owner)
+StudentGame::StudentGame(std::string_view text, const std::string& file, const std::string& student, QWidget* owner)
     : file_(file), student_(qstr(student)) {
     const SavedGame saved = parseSavedGame(text, file);
     session_ = replay(saved, file, quiet_, kMaxReplayTurns);

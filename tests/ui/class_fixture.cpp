@@ -13,11 +13,11 @@ using namespace fornaval;
 namespace {
 
 const char* const kStudents[] = {
-    "Anna Rossi",       "Marco Bianchi",     "Giulia Verdi",       "Luca Neri",      "Sara Gallo",
-    "Paolo Conti",      "Elena Greco",       "Davide Costa",       "Chiara Fontana", "Matteo Rizzo",
-    "Francesca Lombardi", "Simone Moretti",  "Alessia Barbieri",   "Andrea Marino",  "Martina Ricci",
-    "Giorgio Bruno",    "Valentina Colombo", "Federico Ferrari",   "Ilaria Esposito", "Stefano Romano",
-    "Beatrice Santoro", "Riccardo Caruso",   "Noemi Mariani",      "Tommaso Pellegrini",
+    "Anna Rossi",         "Marco Bianchi",     "Giulia Verdi",     "Luca Neri",          "Sara Gallo",
+    "Paolo Conti",        "Elena Greco",       "Davide Costa",     "Chiara Fontana",     "Matteo Rizzo",
+    "Francesca Lombardi", "Simone Moretti",    "Alessia Barbieri", "Andrea Marino",      "Martina Ricci",
+    "Giorgio Bruno",      "Valentina Colombo", "Federico Ferrari", "Ilaria Esposito",    "Stefano Romano",
+    "Beatrice Santoro",   "Riccardo Caruso",   "Noemi Mariani",    "Tommaso Pellegrini",
 };
 
 std::string played(const Scenario* scenario, std::uint32_t seed, int student, int days, const std::string& name) {
