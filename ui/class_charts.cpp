@@ -54,20 +54,24 @@ QValueAxis* valueAxis(QChart* chart, const QString& title, Qt::Alignment where) 
     return axis;
 }
 
-// A round step for about `ticks` intervals over the span: 1, 2, 2.5 or 5 times a power of ten.
-double niceStep(double span, int ticks, double least) {
+// A round step for about `ticks` intervals over the span: 1, 2, 2.5 or 5 times a power of
+// ten; for counts, whole steps only.
+double niceStep(double span, int ticks, double least, bool whole = false) {
     if (!(span > 0)) return least;
     const double rough = span / ticks;
     const double magnitude = std::pow(10.0, std::floor(std::log10(rough)));
-    for (const double nice : {1.0, 2.0, 2.5, 5.0, 10.0})
-        if (nice * magnitude >= rough) return std::max(nice * magnitude, least);
+    for (const double nice : {1.0, 2.0, 2.5, 5.0, 10.0}) {
+        const double step = nice * magnitude;
+        if (whole && step != std::floor(step)) continue;
+        if (step >= rough) return std::max(step, least);
+    }
     return std::max(10 * magnitude, least);
 }
 
 // Round ticks over [low, high], the range widened to them.
-void fitAxis(QValueAxis* axis, double low, double high, int ticks, double least) {
+void fitAxis(QValueAxis* axis, double low, double high, int ticks, double least, bool whole = false) {
     if (high - low < least) high = low + least;
-    const double step = niceStep(high - low, ticks, least);
+    const double step = niceStep(high - low, ticks, least, whole);
     axis->setTickType(QValueAxis::TicksDynamic);
     axis->setTickAnchor(0.0);
     axis->setTickInterval(step);
@@ -212,7 +216,7 @@ void ShareHistogramChart::setClass(const ClassTable& table, const ClassGroup& gr
     series->attachAxis(x);
     QValueAxis* y = valueAxis(c, QStringLiteral("partite"), Qt::AlignLeft);
     series->attachAxis(y);
-    fitAxis(y, 0.0, static_cast<double>(std::max<std::size_t>(most, 1)) * 1.08, 5, 1.0);
+    fitAxis(y, 0.0, static_cast<double>(std::max<std::size_t>(most, 1)) * 1.08, 5, 1.0, true);
     for (QBarSet* set : {below_, above_})
         connect(set, &QBarSet::hovered, this,
                 [this](bool on, int bin) { showTip(viewport(), on ? binText(bin) : QString()); });

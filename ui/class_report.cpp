@@ -248,10 +248,9 @@ void writeClassReport(QTextDocument& document, const ClassTable& t, const std::v
                 QStringLiteral("La frontiera della politica si stava ancora cercando quando il rapporto è "
                                "stato esportato."));
         else if (tradeOff.severalDemands())
-            w.paragraph(
-                QStringLiteral("Le partite hanno avuto domande diverse: la frontiera è quella della domanda "
-                               "della prima in classifica, e la politica disegnata nel tempo è quella della sua "
-                               "domanda."));
+            w.paragraph(QStringLiteral("Non tutte le partite hanno avuto la stessa domanda negli stessi giorni: la "
+                                       "frontiera è quella della domanda della prima in classifica%1.")
+                            .arg(curves.onePolicy() ? QString() : QStringLiteral(", e così la linea della politica")));
 
         std::vector<QStringList> found;
         try {

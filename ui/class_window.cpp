@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <thread>
 
 #include <QAction>
@@ -82,6 +83,18 @@ void warn(QWidget* parent, const QString& title, const QString& text) {
     QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     box.exec();
+}
+
+// What the window does for the user, with whatever it raises said in a box: nothing
+// reaches Qt's event loop.
+void safely(QWidget* window, const std::function<void()>& work) {
+    try {
+        work();
+    } catch (const Error& e) {
+        warn(window, window->windowTitle(), qstr(e.message()));
+    } catch (const std::exception& e) {
+        warn(window, window->windowTitle(), qstr(e.what()));
+    }
 }
 
 }  // namespace
@@ -230,22 +243,25 @@ ClassWindow::ClassWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     box->addWidget(split_, 1);
     box->addLayout(bottom);
 
-    connect(scenario_, &QComboBox::activated, this, [this](int index) { setGroup(index); });
-    connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { selectionChanged(); });
+    connect(scenario_, &QComboBox::activated, this, [this](int index) { safely(this, [&] { setGroup(index); }); });
+    connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { safely(this, [&] { selectionChanged(); }); });
     connect(view_, &QTableView::activated, this, [this](const QModelIndex& index) {
-        const QModelIndex at = sorted_->mapToSource(index);
-        if (at.isValid()) openStudent(model_->tableRow(at.row()));
+        safely(this, [&] {
+            const QModelIndex at = sorted_->mapToSource(index);
+            if (at.isValid()) openStudent(model_->tableRow(at.row()));
+        });
     });
-    connect(openGame_, &QPushButton::clicked, this, [this] { showStudentWindow(0); });
-    connect(openHistory_, &QPushButton::clicked, this, [this] { showStudentWindow(1); });
-    connect(openReport_, &QPushButton::clicked, this, [this] { showStudentWindow(2); });
-    connect(csv_, &QPushButton::clicked, this, [this] { exportAsked(false); });
-    connect(pdf_, &QPushButton::clicked, this, [this] { exportAsked(true); });
+    connect(openGame_, &QPushButton::clicked, this, [this] { safely(this, [&] { showStudentWindow(0); }); });
+    connect(openHistory_, &QPushButton::clicked, this, [this] { safely(this, [&] { showStudentWindow(1); }); });
+    connect(openReport_, &QPushButton::clicked, this, [this] { safely(this, [&] { showStudentWindow(2); }); });
+    connect(csv_, &QPushButton::clicked, this, [this] { safely(this, [&] { exportAsked(false); }); });
+    connect(pdf_, &QPushButton::clicked, this, [this] { safely(this, [&] { exportAsked(true); }); });
     connect(close, &QPushButton::clicked, this, &QWidget::close);
-    tradeOff_->studentClicked = [this](std::size_t row) { selectRow(row); };
+    tradeOff_->studentClicked = [this](std::size_t row) { safely(this, [&] { selectRow(row); }); };
     chooseExport = [this](bool pdf) { return askForExport(pdf); };
     poll_.setInterval(kPollInterval);
-    connect(&poll_, &QTimer::timeout, this, [this] { showProgress(); });
+    connect(&poll_, &QTimer::timeout, this, [this] { safely(this, [&] { showProgress(); }); });
 
     // As large as the screen allows, up to what the table and the charts can use.
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -427,7 +443,8 @@ void ClassWindow::showGroup() {
             head = std::max(head, heading.horizontalAdvance(line));
         // Public in the base class, where QTableView keeps it protected.
         const int figures = static_cast<const QAbstractItemView*>(view_)->sizeHintForColumn(c);
-        int width = std::max(head + 26, figures + 10);
+        // The first column also has the sort indicator of the ranking beside its heading.
+        int width = std::max(head + (c == 0 ? 40 : 26), figures + 10);
         if (c == static_cast<int>(ClassColumn::studente) || c == static_cast<int>(ClassColumn::file))
             width = std::min(width, c == static_cast<int>(ClassColumn::file) ? 140 : 170);
         view_->setColumnWidth(c, width);

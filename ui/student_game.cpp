@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 
 #include "files/class.hpp"
 #include "files/gamefile.hpp"
@@ -73,9 +74,21 @@ StudentGame::StudentGame(std::string_view text, const std::string& file, const s
     history->setShortcut(QKeySequence(Qt::Key_F2));
     QAction* report = visualizza->addAction(QStringLiteral("&Pagella"));
     report->setShortcut(QKeySequence(Qt::Key_F3));
+    // What fails in them is said in a box; nothing reaches Qt's event loop.
+    const auto safely = [this](void (StudentGame::*show)()) {
+        return [this, show] {
+            try {
+                (this->*show)();
+            } catch (const std::exception& e) {
+                QMessageBox box(QMessageBox::Warning, board_->windowTitle(), qstr(e.what()), QMessageBox::Ok, board_);
+                box.setTextFormat(Qt::PlainText);
+                box.exec();
+            }
+        };
+    };
     QObject::connect(close, &QAction::triggered, board_, [this] { board_->close(); });
-    QObject::connect(history, &QAction::triggered, board_, [this] { showHistory(); });
-    QObject::connect(report, &QAction::triggered, board_, [this] { showReport(); });
+    QObject::connect(history, &QAction::triggered, board_, safely(&StudentGame::showHistory));
+    QObject::connect(report, &QAction::triggered, board_, safely(&StudentGame::showReport));
     board_->closing = [this] {
         if (closed) closed();
         return true;
