@@ -180,15 +180,24 @@ QString ShareHistogramChart::binText(int bin) const {
     return text;
 }
 
-void ShareHistogramChart::setClass(const ClassTable& table, const ClassGroup& group) {
-    table_ = &table;
-    histogram_ = classHistogram(table, group);
+void ShareHistogramChart::clear() {
+    QToolTip::hideText();
     QChart* c = chart();
     c->removeAllSeries();
     for (QAbstractAxis* a : c->axes()) {
         c->removeAxis(a);
         delete a;
     }
+    table_ = nullptr;
+    histogram_ = ClassHistogram{};
+    below_ = above_ = nullptr;
+}
+
+void ShareHistogramChart::setClass(const ClassTable& table, const ClassGroup& group) {
+    clear();
+    table_ = &table;
+    histogram_ = classHistogram(table, group);
+    QChart* c = chart();
     below_ = new QBarSet(QStringLiteral("sotto la politica"));
     below_->setColor(palette::vermilion);
     below_->setBorderColor(palette::vermilion);
@@ -283,6 +292,7 @@ TradeOffChart::TradeOffChart(QWidget* parent) : QChartView(new QChart, parent) {
 
 void TradeOffChart::setClass(const ClassTable& table, const ClassGroup& group,
                              const std::vector<PolicyFrontier>* frontiers) {
+    if (table_ != &table) selected_.reset();
     table_ = &table;
     group_ = &group;
     frontiers_ = frontiers;
@@ -293,6 +303,21 @@ void TradeOffChart::setClass(const ClassTable& table, const ClassGroup& group,
 void TradeOffChart::setSelected(std::optional<std::size_t> tableRow) {
     selected_ = tableRow;
     if (group_) redraw();
+}
+
+void TradeOffChart::clear() {
+    QToolTip::hideText();
+    table_ = nullptr;
+    group_ = nullptr;
+    frontiers_ = nullptr;
+    selected_.reset();
+    demand_.reset();
+    severalDemands_ = false;
+    for (QScatterSeries* s : {settings_, policy_, best_, students_, chosen_}) s->clear();
+    frontier_->clear();
+    studentRows_.clear();
+    policyRows_.clear();
+    bestRows_.clear();
 }
 
 const std::vector<std::vector<std::size_t>>& TradeOffChart::rowsAt(QScatterSeries* series) const {
@@ -410,14 +435,28 @@ ProfitCurvesChart::ProfitCurvesChart(QWidget* parent) : QChartView(new QChart, p
     y_ = valueAxis(chart(), QStringLiteral("euro"), Qt::AlignLeft);
 }
 
+void ProfitCurvesChart::clear() {
+    QToolTip::hideText();
+    chart()->removeAllSeries();
+    lines_.clear();
+    policyLine_ = chosen_ = highlight_ = nullptr;
+    table_ = nullptr;
+    group_ = nullptr;
+    highlighted_.reset();
+    selected_.reset();
+    longest_.reset();
+}
+
 void ProfitCurvesChart::setClass(const ClassTable& table, const ClassGroup& group) {
+    const std::optional<std::size_t> selected =
+        selected_ && std::find(group.rows.begin(), group.rows.end(), *selected_) != group.rows.end() && table_ == &table
+            ? selected_
+            : std::nullopt;
+    clear();
+    selected_ = selected;
     table_ = &table;
     group_ = &group;
-    highlighted_.reset();
-    if (selected_ && std::find(group.rows.begin(), group.rows.end(), *selected_) == group.rows.end()) selected_.reset();
     QChart* c = chart();
-    c->removeAllSeries();
-    lines_.clear();
     double low = 0, high = 0;
     int lastDay = 10;
     const auto pointsOf = [&](const std::vector<ProfitPoint>& profits) {
@@ -508,7 +547,7 @@ void ProfitCurvesChart::setSelected(std::optional<std::size_t> tableRow) {
 }
 
 void ProfitCurvesChart::highlight(std::optional<std::size_t> tableRow) {
-    if (tableRow == highlighted_) return;
+    if (tableRow == highlighted_ || !highlight_) return;
     highlighted_ = tableRow;
     QList<QPointF> points;
     if (tableRow && table_)

@@ -28,6 +28,8 @@ public:
     explicit ShareHistogramChart(QWidget* parent = nullptr);
 
     void setClass(const ClassTable& table, const ClassGroup& group);
+    // Draws nothing and lets go of the table.
+    void clear();
     const ClassHistogram& histogram() const { return histogram_; }
     // Under each bar: "90–100".
     QStringList labels() const;
@@ -52,6 +54,8 @@ public:
 
     // frontiers: by demand (ClassTable::demands); null while they are being searched for.
     void setClass(const ClassTable& table, const ClassGroup& group, const std::vector<PolicyFrontier>* frontiers);
+    // Draws nothing and lets go of the table.
+    void clear();
     // The student drawn apart; the frontier is drawn on that student's demand.
     void setSelected(std::optional<std::size_t> tableRow);
     // The demand whose frontier is drawn, if any.
@@ -98,6 +102,8 @@ public:
     explicit ProfitCurvesChart(QWidget* parent = nullptr);
 
     void setClass(const ClassTable& table, const ClassGroup& group);
+    // Draws nothing and lets go of the table.
+    void clear();
     void setSelected(std::optional<std::size_t> tableRow);
     // The student whose line passes nearest a point of the view, a few pixels at most away.
     std::optional<std::size_t> lineAt(const QPointF& point) const;

@@ -514,6 +514,9 @@ void ClassWindow::showGroup() {
     findings_->setRowCount(0);
     for (int tab : {HistogramTab, TradeOffTab, CurvesTab, FindingsTab}) tabs_->setTabEnabled(tab, g != nullptr);
     if (!g) {
+        histogram_->clear();
+        tradeOff_->clear();
+        curves_->clear();
         tradeOffNote_->clear();
         if (tabs_->currentIndex() != BrokenTab && notRead) tabs_->setCurrentIndex(BrokenTab);
         selectionChanged();

@@ -544,7 +544,18 @@ void ClassTest::nothingToRead() {
     const QDir d(dir_.path());
     QVERIFY(d.mkpath(QStringLiteral("vuota")));
     ClassWindow w(nullptr);
+    w.resize(1000, 700);
+    w.show();
+    w.open({classFolder_});
+    QVERIFY(readWhole(w));
+    // A class read in place of another: the charts let go of the one before at once (the
+    // mouse over them reaches nothing of it).
+    w.tabs()->setCurrentIndex(ClassWindow::CurvesTab);
     w.open({d.filePath(QStringLiteral("vuota"))});
+    QCOMPARE(w.curves()->studentLines(), 0);
+    QVERIFY(w.tradeOff()->students()->points().isEmpty());
+    moveOver(w.curves()->viewport(), QPointF(200, 150));
+    QVERIFY(!w.curves()->highlighted());
     QVERIFY(readWhole(w));
     QVERIFY(w.table());
     QCOMPARE(w.group(), -1);
