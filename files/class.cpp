@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -14,9 +15,11 @@
 #include <zip.h>
 #endif
 
+#include "analysis/indicator_table.hpp"
 #include "core/error.hpp"
 #include "core/shortest.hpp"
 #include "core/value.hpp"
+#include "files/session.hpp"
 #include "files/text.hpp"
 
 namespace fornaval {
@@ -24,6 +27,38 @@ namespace fornaval {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr ClassColumnInfo ofIndicator(std::string_view column, std::string_view indicator) {
+    const IndicatorInfo& i = indicatorNamed(indicator);
+    return {column, i.label, i.meaning};
+}
+
+// clang-format off
+constexpr ClassColumnInfo kColumns[] = {
+    {"posizione", "Posizione",
+     "il posto nella classifica dello scenario, 1 il migliore: per percentuale del profitto della politica, "
+     "poi per profitto"},
+    {"studente", "Studente", "il nome salvato nella partita; senza nome, quello del file"},
+    {"file", "File", "il file della partita; in un archivio zip, il nome dell'archivio e quello al suo interno"},
+    {"codice_scenario", "Codice dello scenario",
+     "il codice dello scenario seguito: le partite con lo stesso codice sono partite dagli stessi parametri"},
+    {"giorni", "Giorni giocati", "i giorni giocati; una partita più corta della sua durata è segnata"},
+    ofIndicator("profitto", "profitto"),
+    {"percentuale_politica", "Percentuale della politica",
+     "il profitto come percentuale di quello della politica di pianificazione giocata sulla stessa domanda; "
+     "vuota se la politica non ha fatto profitto"},
+    ofIndicator("livello_servizio", "tasso_servizio"),
+    ofIndicator("pezzi_persi", "perso"),
+    ofIndicator("pezzi_persi_in_viaggio", "pezzi_persi_in_viaggio"),
+    ofIndicator("costo_mantenimento", "costo_mantenimento"),
+    ofIndicator("costo_ordine", "costo_ordine"),
+    {"rapporto_variabilita", "Variabilità degli ordini",
+     "la varianza degli ordini dei negozi divisa per quella della domanda dei clienti (effetto frusta): sopra 1 "
+     "gli ordini oscillano più della domanda; vuota se la domanda non è mai variata"},
+    {"stato", "Stato", "ok, oppure errore e il motivo per cui la partita non si è potuta leggere"},
+};
+// clang-format on
+static_assert(std::size(kColumns) == static_cast<std::size_t>(ClassColumn::count));
 
 bool endsWithFvl(std::string_view name) {
     if (name.size() < 4) return false;
@@ -244,6 +279,16 @@ std::vector<ClassSource> findClassGames(const std::vector<std::string>& paths) {
     return out;
 }
 
+std::string readClassSource(const ClassSource& source) {
+    if (!source.error.empty()) throw Error(source.error);
+    Reader reader;
+    return reader.read(source);
+}
+
+const ClassColumnInfo& info(ClassColumn c) { return kColumns[static_cast<std::size_t>(c)]; }
+
+std::span<const ClassColumnInfo> classColumns() { return kColumns; }
+
 std::string ClassRow::student() const {
     if (report && !report->saved.student.empty()) return report->saved.student;
     const std::size_t slash = file.find_last_of('/');
@@ -323,51 +368,167 @@ ClassTable rankClass(std::vector<ClassRow> rows) {
     return t;
 }
 
-ClassTable readClass(const std::vector<ClassSource>& sources, unsigned jobs,
-                     const std::function<void(std::size_t, std::size_t)>& progress) {
-    std::vector<ClassRow> rows(sources.size());
-    std::atomic<std::size_t> next{0}, done{0};
-    const auto work = [&] {
-        Reader reader;
-        for (std::size_t i = next++; i < sources.size(); i = next++) {
-            const ClassSource& s = sources[i];
-            ClassRow& r = rows[i];
-            r.file = s.file;
-            try {
-                if (!s.error.empty()) throw Error(s.error);
-                r.report = savedGameReport(reader.read(s), s.file, kMaxClassReplayTurns);
-            } catch (const Error& e) {
-                // Every message names the file, also one that comes from the figures.
-                const std::string named = escaped(s.file) + ": ";
-                r.error = e.message().starts_with(named) ? e.message() : named + e.message();
-                r.report.reset();
-            } catch (const std::bad_alloc&) {
-                r.error = escaped(s.file) + ": not enough memory to replay it";
-                r.report.reset();
-            }
-            const std::size_t finished = ++done;
-            if (progress) progress(finished, sources.size());
+namespace {
+
+std::vector<ProfitPoint> profitsOf(std::span<const DayRecord> days) {
+    std::vector<ProfitPoint> out;
+    out.reserve(days.size());
+    for (const DayRecord& d : days) out.push_back({d.day, d.profit});
+    return out;
+}
+
+// The demands met, one log each, kept from the first source that met it whatever the
+// order in which the threads come to them.
+class Demands {
+public:
+    void met(std::string key, std::size_t source, const GameLog& log) {
+        const std::lock_guard<std::mutex> guard(lock_);
+        Demand& d = byKey_[std::move(key)];
+        if (d.log && d.source < source) return;
+        d.source = source;
+        d.log = std::make_shared<const GameLog>(log);
+    }
+    // Numbers the demands in the order of their first sources, and tells each row its own.
+    std::vector<std::shared_ptr<const GameLog>> number(std::vector<ClassRow>& rows,
+                                                       const std::vector<std::string>& keys) {
+        std::vector<std::pair<std::size_t, Demand*>> order;
+        for (auto& [key, d] : byKey_) order.emplace_back(d.source, &d);
+        std::sort(order.begin(), order.end());
+        std::vector<std::shared_ptr<const GameLog>> out;
+        for (auto& [source, d] : order) {
+            d->index = out.size();
+            out.push_back(d->log);
         }
+        for (ClassRow& r : rows)
+            if (r.ok() && !keys[r.source].empty()) r.demand = byKey_.at(keys[r.source]).index;
+        return out;
+    }
+
+private:
+    struct Demand {
+        std::size_t source = 0;
+        std::shared_ptr<const GameLog> log;
+        std::size_t index = 0;
+    };
+    std::mutex lock_;
+    std::map<std::string, Demand> byKey_;
+};
+
+// Runs work(i, thread) for every i below n on `jobs` threads (fewer when threads cannot be
+// had), each numbered from 0 to jobs - 1.
+template <typename Work>
+void shareOut(std::size_t n, unsigned jobs, const Work& work) {
+    std::atomic<std::size_t> next{0};
+    const auto loop = [&](std::size_t thread) {
+        for (std::size_t i = next++; i < n; i = next++) work(i, thread);
     };
     std::vector<std::thread> threads;
-    const std::size_t helpers = std::min<std::size_t>(std::max(1u, jobs), std::max<std::size_t>(sources.size(), 1)) - 1;
+    const std::size_t helpers = std::min<std::size_t>(std::max(1u, jobs), std::max<std::size_t>(n, 1)) - 1;
     for (std::size_t t = 0; t < helpers; ++t) {
         try {
-            threads.emplace_back(work);
+            threads.emplace_back(loop, t + 1);
         } catch (const std::system_error&) {
             break;  // the threads there are share the work; the results are the same
         }
     }
-    work();
+    loop(0);
     for (std::thread& t : threads) t.join();
-    return rankClass(std::move(rows));
+}
+
+}  // namespace
+
+ClassTable readClass(const std::vector<ClassSource>& sources, unsigned jobs,
+                     const std::function<void(std::size_t, std::size_t)>& progress) {
+    return readClass(sources, ClassReading{jobs, progress});
+}
+
+ClassTable readClass(const std::vector<ClassSource>& sources, const ClassReading& how) {
+    std::vector<ClassRow> rows(sources.size());
+    std::vector<std::string> keys(how.curves ? sources.size() : 0);
+    Demands demands;
+    std::atomic<std::size_t> done{0};
+    std::atomic<bool> stopped{false};
+    // One reader a thread, so that each thread opens an archive once.
+    std::vector<Reader> readers(std::max(1u, how.jobs));
+    const auto work = [&](std::size_t i, std::size_t thread) {
+        if (how.cancel && how.cancel->load(std::memory_order_relaxed)) {
+            stopped = true;
+            return;
+        }
+        const ClassSource& s = sources[i];
+        ClassRow& r = rows[i];
+        r.file = s.file;
+        r.source = i;
+        try {
+            if (!s.error.empty()) throw Error(s.error);
+            const std::string text = readers[thread].read(s);
+            if (!how.curves) {
+                r.report = savedGameReport(text, s.file, kMaxClassReplayTurns);
+            } else {
+                // As savedGameReport, keeping what a window draws from the log.
+                const SavedGame game = parseSavedGame(text, s.file);
+                QuietOutput quiet;
+                const std::unique_ptr<Session> session = replay(game, s.file, quiet, kMaxClassReplayTurns);
+                const GameLog& log = session->game().log();
+                r.report = gameReport(log, s.file, game.header);
+                r.profits = profitsOf(log.days());
+                r.policyProfits = profitsOf(r.report->comparison.policyDays);
+                if (!log.empty()) {
+                    keys[i] = policyFrontierKey(log);
+                    demands.met(keys[i], i, log);
+                }
+            }
+        } catch (const Error& e) {
+            // Every message names the file, also one that comes from the figures.
+            const std::string named = escaped(s.file) + ": ";
+            r.error = e.message().starts_with(named) ? e.message() : named + e.message();
+            r.report.reset();
+            r.profits.clear();
+            r.policyProfits.clear();
+        } catch (const std::bad_alloc&) {
+            r.error = escaped(s.file) + ": not enough memory to replay it";
+            r.report.reset();
+            r.profits.clear();
+            r.policyProfits.clear();
+        }
+        const std::size_t finished = ++done;
+        if (how.progress) how.progress(finished, sources.size());
+    };
+    shareOut(sources.size(), how.jobs, work);
+    if (stopped) {
+        ClassTable t;
+        t.cancelled = true;
+        return t;
+    }
+    std::vector<std::shared_ptr<const GameLog>> met;
+    if (how.curves) met = demands.number(rows, keys);
+    ClassTable t = rankClass(std::move(rows));
+    t.demands = std::move(met);
+    return t;
+}
+
+std::vector<PolicyFrontier> classFrontiers(const ClassTable& t, unsigned jobs,
+                                           const std::function<void(std::size_t, std::size_t)>& progress,
+                                           const std::atomic<bool>* cancel) {
+    std::vector<PolicyFrontier> out(t.demands.size());
+    std::atomic<std::size_t> done{0};
+    shareOut(t.demands.size(), jobs, [&](std::size_t i, std::size_t) {
+        try {
+            out[i] = policyFrontier(*t.demands[i], defaultPolicyGrid(), cancel);
+        } catch (const std::bad_alloc&) {
+            out[i] = PolicyFrontier{};  // no point to draw
+        }
+        const std::size_t finished = ++done;
+        if (progress) progress(finished, t.demands.size());
+    });
+    return out;
 }
 
 std::string classCsv(const ClassTable& t, CsvDialect d) {
     CsvTable csv(d);
-    csv.row({"posizione", "studente", "file", "codice_scenario", "giorni", "profitto", "percentuale_politica",
-             "livello_servizio", "pezzi_persi", "pezzi_persi_in_viaggio", "costo_mantenimento", "costo_ordine",
-             "rapporto_variabilita", "stato"});
+    std::vector<std::string> head;
+    for (const ClassColumnInfo& c : kColumns) head.emplace_back(c.name);
+    csv.row(head);
     const char mark = csvDecimalMark(d);
     for (const ClassRow& r : t.rows) {
         if (!r.ok()) {
@@ -421,6 +582,71 @@ std::string classJson(const ClassTable& t) {
                ", \"percentuale_politica\": " + statisticsJson(g.share) + "}";
     }
     out += t.groups.empty() ? "]\n}\n" : "\n  ]\n}\n";
+    return out;
+}
+
+ClassHistogram classHistogram(const ClassTable& t, const ClassGroup& g) {
+    ClassHistogram h;
+    std::optional<double> low, high;
+    for (std::size_t i : g.rows) {
+        const std::optional<double> x = t.rows[i].share();
+        if (!x) continue;
+        low = low ? std::min(*low, *x) : *x;
+        high = high ? std::max(*high, *x) : *x;
+    }
+    if (!low) return h;
+    // 1, 2, 5, 10, 20, 25, 50, 100, then 2, 5 and 10 times each power of ten.
+    const auto bins = [&](double w) { return std::floor(*high / w) - std::floor(*low / w) + 1; };
+    constexpr double kSmall[] = {1, 2, 5, 10, 20, 25, 50, 100};
+    double width = 0;
+    for (double w : kSmall) {
+        if (bins(w) <= static_cast<double>(kMaxHistogramBins)) {
+            width = w;
+            break;
+        }
+    }
+    for (double ten = 100; width == 0; ten *= 10) {
+        for (double w : {2 * ten, 5 * ten, 10 * ten}) {
+            if (bins(w) <= static_cast<double>(kMaxHistogramBins)) {
+                width = w;
+                break;
+            }
+        }
+    }
+    h.width = width;
+    const double first = std::floor(*low / width);
+    h.from = first * width;
+    h.bins.resize(static_cast<std::size_t>(bins(width)));
+    for (std::size_t i : g.rows) {
+        const std::optional<double> x = t.rows[i].share();
+        if (!x) continue;
+        const auto bin = static_cast<std::size_t>(std::floor(*x / width) - first);
+        h.bins[std::min(bin, h.bins.size() - 1)].push_back(i);
+    }
+    return h;
+}
+
+std::vector<ClassFinding> classFindings(const ClassTable& t, const ClassGroup& g) {
+    std::map<std::pair<FindingKind, LostSaleCause>, ClassFinding> byKind;
+    for (std::size_t i : g.rows) {
+        const ClassRow& r = t.rows[i];
+        if (!r.report || !r.report->analysis.failure.empty()) continue;
+        for (const Finding& f : r.report->analysis.findings) {
+            ClassFinding& c = byKind[{f.kind, f.cause}];
+            c.kind = f.kind;
+            c.cause = f.cause;
+            if (c.rows.empty() || c.rows.back() != i) c.rows.push_back(i);
+            ++c.times;
+            c.euro += f.euro;
+        }
+    }
+    std::vector<ClassFinding> out;
+    for (auto& [kind, c] : byKind) out.push_back(std::move(c));
+    std::stable_sort(out.begin(), out.end(), [](const ClassFinding& a, const ClassFinding& b) {
+        if (a.rows.size() != b.rows.size()) return a.rows.size() > b.rows.size();
+        if (a.times != b.times) return a.times > b.times;
+        return a.euro > b.euro;
+    });
     return out;
 }
 

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "analysis/indicator_table.hpp"
 #include "analysis/indicators.hpp"
 #include "board.hpp"
 #include "files/class.hpp"
@@ -741,6 +746,215 @@ TEST(Class, RankingWithinEachScenario) {
     EXPECT_DOUBLE_EQ(t.groups[1].share.mean, (95.0 + 90.0 + 90.0 + 90.0) / 4);
     EXPECT_EQ(t.read(), 8u);
     EXPECT_EQ(t.rows.back().student(), "z");
+}
+
+// A class with one share per game, in the order given: the rows of one group.
+ClassTable classOfShares(const std::vector<std::optional<double>>& shares) {
+    std::vector<ClassRow> rows;
+    for (std::size_t i = 0; i < shares.size(); ++i) {
+        ClassRow r;
+        r.file = "g" + std::to_string(i);
+        GameReport g;
+        g.comparison.share = shares[i];
+        g.comparison.player.total.profit = Money::units(static_cast<std::int64_t>(i));
+        r.report = g;
+        rows.push_back(r);
+    }
+    return rankClass(rows);
+}
+
+// The shares counted in bins of a round width, the narrowest with at most twelve bins;
+// a share on a bin's edge counts in the bin it starts.
+TEST(Class, HistogramOfTheShares) {
+    const struct {
+        std::vector<std::optional<double>> shares;
+        double from, width;
+        std::vector<std::size_t> counts;
+    } cases[] = {
+        {{87.0, 93.0, 100.0, 112.0}, 85, 5, {1, 1, 0, 1, 0, 1}},
+        {{50.0}, 50, 1, {1}},
+        {{50.0, 55.5, std::nullopt}, 50, 1, {1, 0, 0, 0, 0, 1}},
+        {{-400.0, 120.0}, -400, 50, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}},
+        {{-0.5, 0.5}, -1, 1, {1, 1}},
+        {{10.0, 25000.0}, 0, 5000, {1, 0, 0, 0, 0, 1}},
+    };
+    for (const auto& c : cases) {
+        std::string input;
+        for (const auto& x : c.shares) input += (x ? std::to_string(*x) : "none") + " ";
+        SCOPED_TRACE(input);
+        const ClassTable t = classOfShares(c.shares);
+        ASSERT_EQ(t.groups.size(), 1u);
+        const ClassHistogram h = classHistogram(t, t.groups[0]);
+        EXPECT_EQ(h.from, c.from);
+        EXPECT_EQ(h.width, c.width);
+        std::vector<std::size_t> counts;
+        for (const auto& bin : h.bins) counts.push_back(bin.size());
+        EXPECT_EQ(counts, c.counts);
+        EXPECT_LE(h.bins.size(), kMaxHistogramBins);
+        // Each bin holds the games whose share lies in it.
+        for (std::size_t b = 0; b < h.bins.size(); ++b)
+            for (std::size_t row : h.bins[b]) {
+                const double x = *t.rows[row].share();
+                EXPECT_GE(x, h.from + h.width * static_cast<double>(b));
+                EXPECT_LT(x, h.from + h.width * static_cast<double>(b + 1));
+            }
+    }
+    const ClassHistogram none = classHistogram(classOfShares({std::nullopt}), classOfShares({std::nullopt}).groups[0]);
+    EXPECT_EQ(none.width, 0);
+    EXPECT_TRUE(none.bins.empty());
+}
+
+// The kinds of finding the most games had come first; a lost sale counts by its cause; a
+// game whose analysis failed counts for none.
+TEST(Class, MostFrequentFindings) {
+    const auto finding = [](FindingKind k, LostSaleCause c, std::int64_t euro) {
+        Finding f;
+        f.kind = k;
+        f.cause = c;
+        f.euro = Money::units(euro);
+        return f;
+    };
+    using K = FindingKind;
+    using C = LostSaleCause;
+    const std::vector<std::vector<Finding>> games = {
+        {finding(K::lostSales, C::noOrder, 10), finding(K::lostSales, C::noOrder, 5),
+         finding(K::replacedShipment, C::none, 7)},
+        {finding(K::lostSales, C::noOrder, 3), finding(K::lostSales, C::lateOrder, 50)},
+        {finding(K::excessStock, C::none, 1000)},  // its analysis failed
+    };
+    std::vector<ClassRow> rows;
+    for (std::size_t i = 0; i < games.size(); ++i) {
+        ClassRow r;
+        r.file = "g" + std::to_string(i);
+        GameReport g;
+        g.comparison.share = 90.0 - static_cast<double>(i);
+        g.analysis.findings = games[i];
+        if (i == 2) g.analysis.failure = "Arithmetic overflow";
+        r.report = g;
+        rows.push_back(r);
+    }
+    const ClassTable t = rankClass(rows);
+    const std::vector<ClassFinding> f = classFindings(t, t.groups[0]);
+    std::string seen;
+    for (const ClassFinding& c : f)
+        seen += std::string(info(c.kind).name) + "/" + std::string(info(c.cause).name) + " " +
+                std::to_string(c.rows.size()) + " " + std::to_string(c.times) + " " + moneyText(c.euro) + "; ";
+    EXPECT_EQ(seen,
+              "vendite_perse/nessun_ordine 2 3 18; vendite_perse/ordine_tardivo 1 1 50; "
+              "spedizione_sostituita/ 1 1 7; ");
+    EXPECT_EQ(f[0].rows, (std::vector<std::size_t>{0, 1}));
+}
+
+// Saved games of a class on disk: two on one demand with different orders and settings,
+// one on another, a broken file.
+struct ClassOnDisk {
+    ClassOnDisk() {
+        dir = std::filesystem::temp_directory_path() / ("fornaval-class-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        const struct {
+            const char* name;
+            std::uint32_t seed;
+            const char* safety;
+            const char* order;
+        } games[] = {{"a.fvl", 31, "12", "9"}, {"b.fvl", 31, "30", "4"}, {"c.fvl", 32, "12", "9"}};
+        for (const auto& g : games) {
+            QuietOutput quiet;
+            Session s(quiet);
+            Recorder r(s.game());
+            s.run(seedLine(g.seed));
+            s.run(typeLine(ParamField::ScortaSicurezza, g.safety));
+            s.run(typeLine(ParamField::durata, "60"));
+            s.run(keyLine(Control::conferma, U'P'));
+            s.run(clickLine(Control::conferma));
+            for (int day = 1; day <= 60; ++day) {
+                if (day % 9 == 0) s.run(typeLine(BoardField::ordine_N1, g.order));
+                if (day % 13 == 0) s.run(keyLine(Control::calcolo, U'S'));
+                s.run(clickLine(Control::calcolo));
+            }
+            writeFileAtomically((dir / g.name).string(),
+                                savedGameText({"", "", "2026-12-15T10:00:00Z", ""}, r.lines()));
+        }
+        writeFileAtomically((dir / "rotta.fvl").string(), "# Fornaval partita\nseed 1\n");
+    }
+    ~ClassOnDisk() { std::filesystem::remove_all(dir); }
+    std::filesystem::path dir;
+};
+
+// Read for a window: each game's profit day by day and the policy's, and the demands met,
+// one log each, the same on any number of threads; the frontier of each demand.
+TEST(Class, ReadWithTheCurvesAndTheDemands) {
+    ClassOnDisk c;
+    const std::vector<ClassSource> sources = findClassGames({c.dir.string()});
+    ASSERT_EQ(sources.size(), 4u);
+    ClassReading how;
+    how.curves = true;
+    how.jobs = 1;
+    const ClassTable one = readClass(sources, how);
+    how.jobs = 3;
+    const ClassTable three = readClass(sources, how);
+    ASSERT_EQ(one.rows.size(), 4u);
+    ASSERT_EQ(one.demands.size(), 2u);
+    std::map<std::string, std::optional<std::size_t>> demandOf;
+    for (std::size_t i = 0; i < one.rows.size(); ++i) {
+        const ClassRow& r = one.rows[i];
+        SCOPED_TRACE(r.file);
+        EXPECT_EQ(r.file, sources[r.source].file);
+        demandOf[r.student()] = r.demand;
+        EXPECT_EQ(three.rows[i].file, r.file);
+        EXPECT_EQ(three.rows[i].demand, r.demand);
+        EXPECT_EQ(three.rows[i].profits, r.profits);
+        EXPECT_EQ(three.rows[i].policyProfits, r.policyProfits);
+        if (!r.ok()) {
+            EXPECT_TRUE(r.profits.empty());
+            continue;
+        }
+        // The figures are those of the game as savedGameReport reads it.
+        const GameReport alone = savedGameReport(readClassSource(sources[r.source]), r.file);
+        EXPECT_EQ(r.report->indicators().total.profit, alone.indicators().total.profit);
+        ASSERT_EQ(r.profits.size(), 60u);
+        EXPECT_EQ(r.profits.front().day, 1);
+        EXPECT_EQ(r.profits.back().day, 60);
+        EXPECT_EQ(r.profits.back().profit, alone.indicators().total.profit);
+        ASSERT_EQ(r.policyProfits.size(), 60u);
+        EXPECT_EQ(r.policyProfits.back().profit, alone.comparison.policy.total.profit);
+    }
+    EXPECT_EQ(demandOf["a"], std::optional<std::size_t>(0));  // the first source met it first
+    EXPECT_EQ(demandOf["b"], demandOf["a"]);
+    EXPECT_EQ(demandOf["c"], std::optional<std::size_t>(1));
+    EXPECT_EQ(demandOf["rotta"], std::nullopt);
+    EXPECT_EQ(policyFrontierKey(*one.demands[0]), policyFrontierKey(*three.demands[0]));
+    EXPECT_NE(policyFrontierKey(*one.demands[0]), policyFrontierKey(*one.demands[1]));
+
+    const std::vector<PolicyFrontier> f1 = classFrontiers(one, 1), f2 = classFrontiers(one, 2);
+    ASSERT_EQ(f1.size(), 2u);
+    ASSERT_EQ(f2.size(), 2u);
+    for (std::size_t d = 0; d < 2; ++d) {
+        const PolicyFrontier alone = policyFrontier(*one.demands[d]);
+        ASSERT_TRUE(alone.best);
+        EXPECT_EQ(f1[d].best, alone.best);
+        EXPECT_EQ(f2[d].best, alone.best);
+        EXPECT_EQ(f1[d].points.size(), alone.points.size());
+        EXPECT_EQ(f2[d].points[*alone.best].profit, alone.points[*alone.best].profit);
+    }
+
+    // A reading stopped gives no rows at all, never a part of the class.
+    const std::atomic<bool> stop{true};
+    how.cancel = &stop;
+    const ClassTable stopped = readClass(sources, how);
+    EXPECT_TRUE(stopped.cancelled);
+    EXPECT_TRUE(stopped.rows.empty());
+    // Read for the command line, the rows carry no curves.
+    const ClassTable plain = readClass(sources, 2);
+    EXPECT_TRUE(plain.demands.empty());
+    for (const ClassRow& r : plain.rows) EXPECT_TRUE(r.profits.empty() && !r.demand);
+}
+
+// The CSV heads its columns with the names of the column table, in its order.
+TEST(Class, CsvHeadsItsColumnsFromTheColumnTable) {
+    std::string head;
+    for (const ClassColumnInfo& c : classColumns()) head += std::string(head.empty() ? "" : ";") + std::string(c.name);
+    EXPECT_TRUE(classCsv(ClassTable{}, CsvDialect::it).starts_with(head + "\r\n"));
+    EXPECT_EQ(info(ClassColumn::livello_servizio).label, indicatorNamed("tasso_servizio").label);
 }
 
 }  // namespace

@@ -33,6 +33,7 @@ BoardMenu buildBoardMenu(QMenuBar& bar) {
     m.apriPartita = entry(partita, "apriPartita", "&Apri partita\u2026", QKeySequence(Qt::CTRL | Qt::Key_O));
     m.salvaPartita = entry(partita, "salvaPartita", "&Salva partita\u2026", QKeySequence(Qt::CTRL | Qt::Key_S));
     m.apriScenario = entry(partita, "apriScenario", "Apri s&cenario\u2026");
+    m.apriClasse = entry(partita, "apriClasse", "Apri c&lasse\u2026");
     partita->addSeparator();
     m.esportaGiornale = entry(partita, "esportaGiornale", "Esporta &giornale CSV\u2026");
     m.esportaPagella = entry(partita, "esportaPagella", "Esporta &pagella PDF\u2026");

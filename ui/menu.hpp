@@ -16,6 +16,7 @@ struct BoardMenu {
     QAction* apriPartita = nullptr;
     QAction* salvaPartita = nullptr;
     QAction* apriScenario = nullptr;
+    QAction* apriClasse = nullptr;
     QAction* esportaGiornale = nullptr;
     QAction* esportaPagella = nullptr;
     QAction* esci = nullptr;

@@ -24,6 +24,7 @@
 #include "files/session.hpp"
 #include "files/text.hpp"
 #include "ui/board_window.hpp"
+#include "ui/class_window.hpp"
 #include "ui/help_window.hpp"
 #include "ui/history_window.hpp"
 #include "ui/look.hpp"
@@ -157,6 +158,10 @@ Program::Program(const QString& title) {
     onMenu(menu_.apriScenario, [this] {
         const QString path = choose(FileRole::OpenScenario);
         if (!path.isEmpty()) openScenario(path);
+    });
+    onMenu(menu_.apriClasse, [this] {
+        const QString path = choose(FileRole::OpenClass);
+        if (!path.isEmpty()) openClass({path});
     });
     onMenu(menu_.esportaGiornale, [this] {
         const QString path = choose(FileRole::ExportLog);
@@ -379,6 +384,35 @@ bool Program::openScenario(const QString& path) {
     return true;
 }
 
+bool Program::openFile(const QString& path) {
+    return path.endsWith(QStringLiteral(".fvs"), Qt::CaseInsensitive) ? openScenario(path) : openGame(path);
+}
+
+void Program::startWith(const QString& file, const QStringList& classPaths) {
+    if (file.isEmpty() && classPaths.isEmpty()) return;
+    Handlers& h = *handlers_;
+    board_->firstActivation = [this, &h, file, classPaths] {
+        // The first activation's comma, which every money text of the run reads.
+        game_->setDecimalMark(',');
+        const bool opened = !file.isEmpty() && openFile(file);
+        if (!classPaths.isEmpty()) openClass(classPaths);
+        if (!opened && (!file.isEmpty() || classPaths.isEmpty())) h.FormActivate();
+    };
+}
+
+void Program::openClass(const QStringList& paths) {
+    if (!class_) {
+        class_ = new ClassWindow(board_.get());
+        rememberPlace(*class_);
+        if (!restorePlace(*class_)) centreOnWorkArea(*class_);
+    }
+    class_->open(paths);
+    if (class_->isMinimized()) class_->showNormal();
+    class_->show();
+    class_->raise();
+    class_->activateWindow();
+}
+
 bool Program::exportLog(const QString& path) {
     return attempt(*services_, "Il giornale non si pu\u00F2 esportare.",
                    [&] { writeFileAtomically(localPath(path), dayLogCsv(game_->log(), CsvDialect::it)); });
@@ -533,9 +567,14 @@ QString Program::askForFile(FileRole role) {
         {true, "Esporta giornale CSV", "Tabelle CSV (*.csv)", "csv", "giornale.csv"},
         {true, "Esporta pagella PDF", "Documenti PDF (*.pdf)", "pdf", "pagella.pdf"},
     };
-    const Kind& k = kKinds[static_cast<int>(role)];
     QWidget* parent = QApplication::activeModalWidget();
     if (!parent) parent = board_.get();
+    if (role == FileRole::OpenClass) {
+        const QString path = chooseClassPath(parent, lastFolder_);
+        if (!path.isEmpty()) lastFolder_ = QFileInfo(path).absolutePath();
+        return path;
+    }
+    const Kind& k = kKinds[static_cast<int>(role)];
     QFileDialog dialog(parent, QString::fromUtf8(k.title), lastFolder_,
                        QString::fromUtf8(k.filter) + QStringLiteral(";;Tutti i file (*)"));
     dialog.setAcceptMode(k.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);

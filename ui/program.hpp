@@ -25,6 +25,7 @@ class QtServices;
 class HistoryWindow;
 class ReportWindow;
 class HelpWindow;
+class ClassWindow;
 
 // The application title: the executable's file name without its folder and without
 // everything from its first full stop on, the first letter kept and the rest in lower
@@ -32,7 +33,7 @@ class HelpWindow;
 QString applicationTitle(const QString& executable);
 
 // What a file dialog of the menu asks for.
-enum class FileRole { SaveGame, OpenGame, OpenScenario, ExportLog, ExportReport };
+enum class FileRole { SaveGame, OpenGame, OpenScenario, ExportLog, ExportReport, OpenClass };
 
 // The whole windowed program: the board window (created first, the main window) with its
 // menu, the parameter window it owns, the fields and services over them, the game context,
@@ -50,6 +51,11 @@ public:
 
     // Shows the board centred on the screen; its first activation asks for the parameters.
     void show();
+    // Before show(): the first activation opens the file (openFile) instead of asking for
+    // the parameters, and the class (openClass). A file that does not open is said as the
+    // menu says it, and the parameters of a new game are asked for after all; with a
+    // class alone they are not, the board waits with its first texts behind the class.
+    void startWith(const QString& file, const QStringList& classPaths);
 
     TMenuGEN& board() { return *board_; }
     TDati& parameters() { return *dati_; }
@@ -75,6 +81,11 @@ public:
     bool openScenario(const QString& path);
     bool exportLog(const QString& path);
     bool exportReport(const QString& path);
+    // A scenario when its name ends in .fvs, a saved game otherwise.
+    bool openFile(const QString& path);
+    // Shows the "Classe" window, reading the class at the paths; it never touches the game
+    // on the board.
+    void openClass(const QStringList& paths);
 
     // "Nuova", by the button or the menu: asks about the game on the board, then a new
     // simulation that follows no scenario.
@@ -102,6 +113,7 @@ public:
     HelpWindow* guide() const { return guide_; }
     HelpWindow* suggestion() const { return suggestion_; }
     QMessageBox* about() const { return about_; }
+    ClassWindow* classWindow() const { return class_; }
 
 private:
     QString askForFile(FileRole role);
@@ -138,6 +150,7 @@ private:
     HelpWindow* guide_ = nullptr;
     HelpWindow* suggestion_ = nullptr;
     QMessageBox* about_ = nullptr;
+    ClassWindow* class_ = nullptr;
     bool reportPlaced_ = false;
 };
 

@@ -337,6 +337,7 @@ void MenuTest::menuEntries_data() {
     row("menuPartita", "apriPartita", "&Apri partita\u2026", QKeySequence(Qt::CTRL | Qt::Key_O));
     row("menuPartita", "salvaPartita", "&Salva partita\u2026", QKeySequence(Qt::CTRL | Qt::Key_S));
     row("menuPartita", "apriScenario", "Apri s&cenario\u2026");
+    row("menuPartita", "apriClasse", "Apri c&lasse\u2026");
     row("menuPartita", "esportaGiornale", "Esporta &giornale CSV\u2026");
     row("menuPartita", "esportaPagella", "Esporta &pagella PDF\u2026");
     row("menuPartita", "esci", "&Esci", QKeySequence(Qt::CTRL | Qt::Key_Q));
