@@ -223,22 +223,21 @@ LabGame playLabGame(const std::vector<std::pair<ParamField, std::string>>& param
     return g;
 }
 
-LabTally::LabTally(const LabSetup& setup)
+LabPlan::LabPlan(const LabSetup& setup)
     : setup_(setup),
       points_(setup.points()),
       seeds_(setup.seeds()),
-      chunksPerPoint_((seeds_ + kLabChunk - 1) / kLabChunk),
-      done_(points_) {}
+      unitsPerPoint_((seeds_ + kLabChunk - 1) / kLabChunk) {}
 
-LabUnit LabTally::unit(std::uint64_t index) const {
+LabUnit LabPlan::unit(std::uint64_t index) const {
     LabUnit u;
-    u.point = index / chunksPerPoint_;
-    u.first = (index % chunksPerPoint_) * kLabChunk;
+    u.point = index / unitsPerPoint_;
+    u.first = (index % unitsPerPoint_) * kLabChunk;
     u.count = std::min(seeds_ - u.first, kLabChunk);
     return u;
 }
 
-LabUnitGames LabTally::play(std::uint64_t index, const std::atomic<bool>* stop) const {
+LabUnitGames LabPlan::play(std::uint64_t index, const std::atomic<bool>* stop) const {
     const LabUnit u = unit(index);
     const std::vector<std::string> settings = setup_.settingsOf(u.point);
     std::vector<std::pair<ParamField, std::string>> parameters = setup_.parameters;
@@ -268,6 +267,8 @@ LabUnitGames LabTally::play(std::uint64_t index, const std::atomic<bool>* stop) 
     return out;
 }
 
+LabTally::LabTally(const LabPlan& plan) : plan_(plan), done_(plan.points()) {}
+
 void LabTally::add(std::uint64_t index, LabUnitGames&& outcome) {
     const std::uint64_t games = outcome.games.size();
     played_ += games;
@@ -277,18 +278,18 @@ void LabTally::add(std::uint64_t index, LabUnitGames&& outcome) {
         return;
     }
     if (outcome.stopped || failure_) return;
-    const LabUnit u = unit(index);
+    const LabUnit u = plan_.unit(index);
     auto at = pending_.find(u.point);
     if (at == pending_.end()) {
         at = pending_.emplace(u.point, Pending{}).first;
-        at->second.games.resize(seeds_);
-        at->second.unitsLeft = chunksPerPoint_;
+        at->second.games.resize(plan_.seeds());
+        at->second.unitsLeft = plan_.unitsPerPoint();
     }
     Pending& p = at->second;
     std::copy(outcome.games.begin(), outcome.games.end(), p.games.begin() + static_cast<std::ptrdiff_t>(u.first));
     if (--p.unitsLeft != 0) return;
     LabPoint& out = done_[u.point];
-    out.settings = setup_.settingsOf(u.point);
+    out.settings = plan_.setup().settingsOf(u.point);
     const std::vector<LabGame>& g = p.games;
     out.profit = summarizeBy(
         g.size(), [&g](std::size_t i) { return g[i].profit; }, -HUGE_VAL, HUGE_VAL);
@@ -302,16 +303,16 @@ void LabTally::add(std::uint64_t index, LabUnitGames&& outcome) {
 
 LabResult LabTally::result() {
     if (failure_) {
-        const std::uint64_t point = unit(failure_->unit).point;
+        const std::uint64_t point = plan_.unit(failure_->unit).point;
         std::string where;
-        const std::vector<std::string> s = setup_.settingsOf(point);
+        const std::vector<std::string> s = plan_.setup().settingsOf(point);
         for (std::size_t a = 0; a < s.size(); ++a)
-            where += (a ? ", " : "") + std::string(info(setup_.axes[a].field).name) + "=" + s[a];
+            where += (a ? ", " : "") + std::string(info(plan_.setup().axes[a].field).name) + "=" + s[a];
         throw Error((where.empty() ? std::string("the lab") : where) + ": " + failure_->message);
     }
     LabResult result;
     result.played = played_;
-    result.stopped = whole_ != points_;
+    result.stopped = whole_ != plan_.points();
     pending_.clear();
     if (result.stopped) return result;
     result.points = std::move(done_);
@@ -321,7 +322,7 @@ LabResult LabTally::result() {
     return result;
 }
 
-void playLabUnits(const LabTally& tally, unsigned jobs, const std::function<std::optional<std::uint64_t>()>& next,
+void playLabUnits(const LabPlan& plan, unsigned jobs, const std::function<std::optional<std::uint64_t>()>& next,
                   const std::function<void(std::uint64_t, LabUnitGames&&)>& done, const std::atomic<bool>* stop) {
     std::mutex lock;
     std::exception_ptr trouble;
@@ -331,7 +332,7 @@ void playLabUnits(const LabTally& tally, unsigned jobs, const std::function<std:
             while (!quit.load() && !(stop && stop->load())) {
                 const std::optional<std::uint64_t> unit = next();
                 if (!unit) return;
-                done(*unit, tally.play(*unit, stop));
+                done(*unit, plan.play(*unit, stop));
             }
         } catch (...) {
             std::lock_guard<std::mutex> guard(lock);
@@ -348,22 +349,23 @@ void playLabUnits(const LabTally& tally, unsigned jobs, const std::function<std:
 
 LabResult runLab(const LabSetup& setup, unsigned jobs, const std::atomic<bool>* stop,
                  const std::function<void(std::uint64_t, std::uint64_t)>& progress) {
-    LabTally tally(setup);
+    const LabPlan plan(setup);
+    LabTally tally(plan);
     std::mutex lock;
     std::uint64_t next = 0;
     playLabUnits(
-        tally, jobs,
+        plan, jobs,
         [&]() -> std::optional<std::uint64_t> {
             std::lock_guard<std::mutex> guard(lock);
             // After a failure no unit starts; those under way run to their end, so the
             // first failure in the order of play is found whatever the threads.
-            if (tally.failed() || next == tally.units()) return std::nullopt;
+            if (tally.failed() || next == plan.units()) return std::nullopt;
             return next++;
         },
         [&](std::uint64_t unit, LabUnitGames&& games) {
             std::lock_guard<std::mutex> guard(lock);
             tally.add(unit, std::move(games));
-            if (progress) progress(tally.played(), tally.games());
+            if (progress) progress(tally.played(), plan.games());
         },
         stop);
     return tally.result();

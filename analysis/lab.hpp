@@ -113,18 +113,35 @@ struct LabUnitGames {
     bool stopped = false;                // *stop was set before the unit's end
 };
 
-// Collects the units' games, in any order, and sums up each point once it is whole.
-// Not safe for two threads at once: whoever shares one holds a lock.
-class LabTally {
+// The units of a lab and how each is played; safe to share between threads.
+class LabPlan {
 public:
-    // Raises an Error for a setup the lab refuses (see LabSetup).
-    explicit LabTally(const LabSetup& setup);
+    // Raises an Error for a setup the lab refuses (see LabSetup). The setup must outlive
+    // the plan.
+    explicit LabPlan(const LabSetup& setup);
 
-    std::uint64_t units() const { return points_ * chunksPerPoint_; }
+    const LabSetup& setup() const { return setup_; }
+    std::uint64_t points() const { return points_; }
+    std::uint64_t seeds() const { return seeds_; }
+    std::uint64_t unitsPerPoint() const { return unitsPerPoint_; }
+    std::uint64_t units() const { return points_ * unitsPerPoint_; }
     std::uint64_t games() const { return points_ * seeds_; }
     LabUnit unit(std::uint64_t index) const;
     // Plays a unit; a failing game is kept in the answer, not raised.
     LabUnitGames play(std::uint64_t index, const std::atomic<bool>* stop) const;
+
+private:
+    const LabSetup& setup_;
+    std::uint64_t points_;
+    std::uint64_t seeds_;
+    std::uint64_t unitsPerPoint_;
+};
+
+// Collects the units' games, in any order, and sums up each point once it is whole.
+// Not safe for two threads at once: whoever shares one holds a lock.
+class LabTally {
+public:
+    explicit LabTally(const LabPlan& plan);
 
     // A unit's outcome. A failure is kept, and the first in the order of play is the one
     // result() raises; a stopped unit only counts its games.
@@ -147,12 +164,9 @@ private:
         std::string message;
     };
 
-    const LabSetup& setup_;
-    std::uint64_t points_;
-    std::uint64_t seeds_;
-    std::uint64_t chunksPerPoint_;
+    const LabPlan& plan_;
     std::map<std::uint64_t, Pending> pending_;  // only the points in play
-    std::vector<LabPoint> done_;                // in grid order; settings empty until whole
+    std::vector<LabPoint> done_;                // in grid order
     std::uint64_t whole_ = 0;
     std::uint64_t played_ = 0;
     std::optional<Failure> failure_;
@@ -161,7 +175,7 @@ private:
 // Plays units on `jobs` threads, each taking the next unit from next() (none: it is done)
 // and handing what it played to done(), both called from the threads. A thread ends once
 // *stop is set; an exception from next() or done() ends the threads and is raised here.
-void playLabUnits(const LabTally& tally, unsigned jobs, const std::function<std::optional<std::uint64_t>()>& next,
+void playLabUnits(const LabPlan& plan, unsigned jobs, const std::function<std::optional<std::uint64_t>()>& next,
                   const std::function<void(std::uint64_t unit, LabUnitGames&&)>& done, const std::atomic<bool>* stop);
 
 // Plays every point at every seed on `jobs` threads; the results do not depend on the

@@ -288,13 +288,14 @@ TEST(Lab, TheTallyDoesNotDependOnTheOrderOfItsUnits) {
     setup.lastSeed = 100 + 2 * kLabChunk + 9;  // three units a point, the last one short
     setup.axes = {parseLabAxis("ScortaSicurezza=12:20:8")};
     const LabResult one = runLab(setup, 1);
-    LabTally tally(setup);
-    ASSERT_EQ(tally.units(), 6u);
-    EXPECT_EQ(tally.unit(5).point, 1u);
-    EXPECT_EQ(tally.unit(5).first, 2 * kLabChunk);
-    EXPECT_EQ(tally.unit(5).count, 10u);
-    for (std::uint64_t u : {4u, 1u, 5u, 0u, 3u, 2u}) tally.add(u, tally.play(u, nullptr));
-    EXPECT_EQ(tally.played(), tally.games());
+    const LabPlan plan(setup);
+    LabTally tally(plan);
+    ASSERT_EQ(plan.units(), 6u);
+    EXPECT_EQ(plan.unit(5).point, 1u);
+    EXPECT_EQ(plan.unit(5).first, 2 * kLabChunk);
+    EXPECT_EQ(plan.unit(5).count, 10u);
+    for (std::uint64_t u : {4u, 1u, 5u, 0u, 3u, 2u}) tally.add(u, plan.play(u, nullptr));
+    EXPECT_EQ(tally.played(), plan.games());
     const LabResult shuffled = tally.result();
     ASSERT_FALSE(shuffled.stopped);
     ASSERT_EQ(shuffled.points.size(), one.points.size());
@@ -313,26 +314,26 @@ TEST(Lab, TheTallyDoesNotDependOnTheOrderOfItsUnits) {
         g.failure = why;
         return g;
     };
-    LabTally failed(setup);
+    LabTally failed(plan);
     failed.add(4, failing(0, "later unit"));
     failed.add(2, failing(30, "later game"));
-    failed.add(0, failed.play(0, nullptr));
+    failed.add(0, plan.play(0, nullptr));
     failed.add(2, failing(7, "first"));
     failed.add(3, failing(1, "later point"));
     EXPECT_TRUE(failed.failed());
     EXPECT_EQ(errorOf([&] { failed.result(); }), "ScortaSicurezza=12: first");
 
     // A stopped unit counts its games and leaves its point unranked.
-    LabTally stopped(setup);
-    LabUnitGames part = stopped.play(0, nullptr);
+    LabTally stopped(plan);
+    LabUnitGames part = plan.play(0, nullptr);
     part.games.resize(5);
     part.stopped = true;
     stopped.add(0, std::move(part));
-    for (std::uint64_t u = 1; u < stopped.units(); ++u) stopped.add(u, stopped.play(u, nullptr));
+    for (std::uint64_t u = 1; u < plan.units(); ++u) stopped.add(u, plan.play(u, nullptr));
     const LabResult r = stopped.result();
     EXPECT_TRUE(r.stopped);
     EXPECT_TRUE(r.points.empty());
-    EXPECT_EQ(r.played, 5 + stopped.games() - kLabChunk);
+    EXPECT_EQ(r.played, 5 + plan.games() - kLabChunk);
 }
 
 // A game an error cuts short is not ranked as if it were whole: the lab says which
