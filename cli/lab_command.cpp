@@ -121,8 +121,8 @@ int reportNoMemory() {
     return 2;
 }
 
-int reportStopped(const LabRequest& r, std::uint64_t played) {
-    complain("the lab was stopped (Ctrl-C) after " + std::to_string(played) + " of " +
+int reportStopped(const LabRequest& r, std::uint64_t played, std::string_view why) {
+    complain("the lab was stopped (" + std::string(why) + ") after " + std::to_string(played) + " of " +
              std::to_string(r.setup.points() * r.setup.seeds()) + " games; nothing was written");
     return 130;
 }

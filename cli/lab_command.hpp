@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "analysis/lab.hpp"
@@ -37,7 +38,7 @@ int prepareLab(const LabOptions& o, const std::function<std::string(const std::s
 // What the lab ends with: the ranking on standard output and in the CSV, or why there is
 // none. Returns the exit status.
 int reportLab(const LabOptions& o, const LabRequest& r, const LabResult& result);
-int reportStopped(const LabRequest& r, std::uint64_t played);
+int reportStopped(const LabRequest& r, std::uint64_t played, std::string_view why = "Ctrl-C");
 int reportNoMemory();
 
 // The signals given set *flag instead of ending the process, for as long as this lives;
