@@ -5,6 +5,7 @@
 #include <exception>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 #include "core/error.hpp"
@@ -341,7 +342,15 @@ void playLabUnits(const LabPlan& plan, unsigned jobs, const std::function<std::o
         }
     };
     std::vector<std::thread> threads;
-    for (unsigned t = 1; t < std::max(1u, jobs); ++t) threads.emplace_back(work);
+    for (unsigned t = 1; t < std::max(1u, jobs); ++t) {
+        // A thread the system will not start only slows the lab down: the others play
+        // its units, and the figures do not depend on how many play.
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
     work();
     for (std::thread& t : threads) t.join();
     if (trouble) std::rethrow_exception(trouble);

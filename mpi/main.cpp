@@ -143,6 +143,9 @@ int runRank(int argc, char** argv, int rank, int ranks) {
         status = 2;
     } catch (const std::bad_alloc&) {
         status = reportNoMemory();
+    } catch (const std::exception& e) {
+        complain(e.what());  // a thread the system would not start, say
+        status = 2;
     }
     try {
         coordinator.finish(status);

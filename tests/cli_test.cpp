@@ -503,6 +503,32 @@ TEST(Lab, CtrlCStopsInsideALongGame) {
     EXPECT_FALSE(std::filesystem::exists(f.path / "lab.csv"));
 }
 
+// Under a memory limit: a lab too large for it says so, where it used to end in
+// bad_alloc (exit 134); threads the system will not start leave the figures as they are,
+// where the lab used to end in std::terminate.
+TEST(Lab, UnderAMemoryLimit) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
+#endif
+    if (std::getenv("FORNAVAL_SIM_COMMAND")) GTEST_SKIP() << "node cannot start under the limit";
+    Folder f;
+    const auto limited = [&](const std::string& kbytes, const std::string& args) {
+        const std::string shell =
+            "ulimit -v " + kbytes + "; exec " + FORNAVAL_SIM + " " + args + " >" + (f / "out") + " 2>" + (f / "err");
+        const int raw = std::system(("bash -c '" + shell + "'").c_str());
+        return Outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(f.path / "out"), slurp(f.path / "err")};
+    };
+    // A million points, each with its summaries, do not fit in 100 MB.
+    const Outcome big = limited("100000", "lab --seeds 1..1 --grid anno=0:999999:1 --jobs 1");
+    EXPECT_EQ(big.status, 2);
+    EXPECT_NE(big.err.find("the lab does not fit in this machine's memory"), std::string::npos) << big.err;
+    // 256 threads' stacks do not fit in 400 MB of address space.
+    const std::string lab = "lab --seeds 1..40 --grid ScortaSicurezza=18:19:1 --set durata=60 ";
+    const Outcome many = limited("400000", lab + "--jobs 256");
+    ASSERT_EQ(many.status, 0) << many.err;
+    EXPECT_EQ(many.out, sim(lab + "--jobs 1").out);
+}
+
 // A zip archive of these entries (a name ending in / is a folder), written with libzip.
 void writeZip(const std::string& path, const std::vector<std::pair<std::string, std::string>>& entries) {
     int error = 0;
