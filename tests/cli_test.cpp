@@ -505,11 +505,10 @@ TEST(Lab, CtrlCStopsInsideALongGame) {
 
 // Under a memory limit: a lab too large for it says so, where it used to end in
 // bad_alloc (exit 134); threads the system will not start leave the figures as they are,
-// where the lab used to end in std::terminate.
+// where the lab used to end in std::terminate. Not in a sanitizer build, whose shadow
+// memory alone is far beyond any such limit.
+#ifndef __SANITIZE_ADDRESS__
 TEST(Lab, UnderAMemoryLimit) {
-#ifdef __SANITIZE_ADDRESS__
-    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
-#endif
     if (std::getenv("FORNAVAL_SIM_COMMAND")) GTEST_SKIP() << "node cannot start under the limit";
     Folder f;
     const auto limited = [&](const std::string& kbytes, const std::string& args) {
@@ -528,6 +527,7 @@ TEST(Lab, UnderAMemoryLimit) {
     ASSERT_EQ(many.status, 0) << many.err;
     EXPECT_EQ(many.out, sim(lab + "--jobs 1").out);
 }
+#endif
 
 // A zip archive of these entries (a name ending in / is a folder), written with libzip.
 void writeZip(const std::string& path, const std::vector<std::pair<std::string, std::string>>& entries) {
