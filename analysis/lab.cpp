@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
+#include <exception>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 #include "core/error.hpp"
@@ -76,8 +77,9 @@ struct Tally {
             lost += d.node(n).lost;
         }
         profit = d.profit;
+        ++days;
     }
-    std::int64_t demand = 0, sold = 0, lost = 0;
+    std::int64_t demand = 0, sold = 0, lost = 0, days = 0;
     Money profit;
 };
 
@@ -112,17 +114,41 @@ std::pair<std::uint32_t, std::uint32_t> parseSeedRange(std::string_view spec) {
     const auto b = dots == std::string_view::npos ? std::nullopt : parseWord(spec.substr(dots + 2));
     if (!a || !b) throw Error("--seeds takes A..B, two numbers from 0 to 4294967295, not '" + std::string(spec) + "'");
     if (*a > *b) throw Error("--seeds " + std::string(spec) + ": the range is empty, A is above B");
+    const std::uint64_t count = std::uint64_t(*b) - *a + 1;
+    if (count > kMaxLabSeeds)
+        throw Error("--seeds " + std::string(spec) + ": " + std::to_string(count) + " seeds, more than a million");
     return {*a, *b};
 }
 
 std::uint64_t LabSetup::points() const {
     std::uint64_t n = 1;
-    for (const LabAxis& a : axes) {
-        n *= a.values.size();
+    for (std::size_t a = 0; a < axes.size(); ++a) {
+        for (std::size_t b = 0; b < a; ++b)
+            if (axes[b].field == axes[a].field)
+                throw Error("two --grid axes on " + std::string(info(axes[a].field).name) +
+                            ": give each field one axis");
+        n *= axes[a].values.size();
         if (n > kMaxLabPoints)
             throw Error("the grid has more than a million points (" + std::to_string(n) + " and counting)");
     }
     return n;
+}
+
+std::uint64_t LabSetup::seeds() const {
+    if (firstSeed > lastSeed) throw Error("the range of seeds is empty");
+    const std::uint64_t n = std::uint64_t(lastSeed) - firstSeed + 1;
+    if (n > kMaxLabSeeds) throw Error("the lab plays at most a million seeds, not " + std::to_string(n));
+    return n;
+}
+
+std::vector<std::string> LabSetup::settingsOf(std::uint64_t point) const {
+    std::vector<std::string> s(axes.size());
+    for (std::size_t a = axes.size(); a-- > 0;) {
+        const std::uint64_t size = axes[a].values.size();
+        s[a] = axes[a].values[point % size];
+        point /= size;
+    }
+    return s;
 }
 
 double studentT95(std::uint64_t degrees) {
@@ -140,25 +166,40 @@ double studentT95(std::uint64_t degrees) {
            (79 * z9 + 776 * z7 + 1482 * z5 - 1920 * z3 - 945 * z) / (92160 * v * v * v * v);
 }
 
-Summary summarize(const std::vector<double>& xs) {
+namespace {
+
+// Two passes, in seed order: the mean, then the squares around it.
+template <typename Value>
+Summary summarizeBy(std::size_t count, const Value& value, double lowest, double highest) {
     Summary s;
-    if (xs.empty()) return s;
-    const double n = static_cast<double>(xs.size());
-    for (double x : xs) s.mean += x;
+    if (count == 0) return s;
+    const double n = static_cast<double>(count);
+    for (std::size_t i = 0; i < count; ++i) s.mean += value(i);
     s.mean /= n;
     s.low = s.high = s.mean;
-    if (xs.size() < 2) return s;
+    if (count < 2) return s;
     double squares = 0.0;
-    for (double x : xs) squares += (x - s.mean) * (x - s.mean);
+    for (std::size_t i = 0; i < count; ++i) squares += (value(i) - s.mean) * (value(i) - s.mean);
     s.deviation = std::sqrt(squares / (n - 1));
-    const double half = studentT95(xs.size() - 1) * s.deviation / std::sqrt(n);
+    const double half = studentT95(count - 1) * s.deviation / std::sqrt(n);
     s.low = s.mean - half;
     s.high = s.mean + half;
+    if (s.low < lowest) s.low = lowest;
+    if (s.high > highest) s.high = highest;
     return s;
 }
 
-LabGame playLabGame(const std::vector<std::pair<ParamField, std::string>>& parameters, std::uint32_t seed) {
+}  // namespace
+
+Summary summarize(const std::vector<double>& xs, double lowest, double highest) {
+    return summarizeBy(
+        xs.size(), [&xs](std::size_t i) { return xs[i]; }, lowest, highest);
+}
+
+LabGame playLabGame(const std::vector<std::pair<ParamField, std::string>>& parameters, std::uint32_t seed,
+                    const std::atomic<bool>* stop) {
     QuietGame q;
+    q.services.stopWhen(stop);
     Tally tally;
     const Subscription days = q.game.onDayRecorded([&tally](const DayRecord& d) { tally.add(d); });
     // As the program starts (the first activation sets the comma and asks for the
@@ -168,6 +209,14 @@ LabGame playLabGame(const std::vector<std::pair<ParamField, std::string>>& param
     q.game.setSeed(seed);
     if (!playGame(q.handlers, parameters, Orders::planning))
         throw Error("the parameters could not be confirmed: " + q.services.lastError());
+    if (stop && stop->load()) return {};
+    // A game cut short by an error is not the game asked for: its figures would rank as
+    // if it were whole.
+    const std::int64_t length = std::clamp<std::int64_t>(q.game.quantity(ParamField::durata), 0, kLastDay);
+    if (!q.services.lastError().empty() || tally.days < length)
+        throw Error("the game of seed " + std::to_string(seed) + " stopped on day " + std::to_string(tally.days) +
+                    " of " + std::to_string(length) + ": " +
+                    (q.services.lastError().empty() ? std::string("no day followed") : q.services.lastError()));
     LabGame g;
     g.profit = moneyAsNumber(tally.profit);
     g.fillRate = tally.demand > 0 ? static_cast<double>(tally.sold) / static_cast<double>(tally.demand) : 1.0;
@@ -175,113 +224,160 @@ LabGame playLabGame(const std::vector<std::pair<ParamField, std::string>>& param
     return g;
 }
 
-LabResult runLab(const LabSetup& setup, unsigned jobs, const std::atomic<bool>* stop,
-                 const std::function<void(std::uint64_t, std::uint64_t)>& progress) {
-    const std::uint64_t points = setup.points();
-    const std::uint64_t seeds = setup.seeds();
-    const std::uint64_t total = points * seeds;
-    // Work goes out in chunks of one point's seeds; a point is summed up, in seed order,
-    // by whichever thread finishes its last chunk, so no result depends on the threads.
-    constexpr std::uint64_t kChunk = 64;
-    const std::uint64_t chunksPerPoint = (seeds + kChunk - 1) / kChunk;
-    const std::uint64_t units = points * chunksPerPoint;
+LabPlan::LabPlan(const LabSetup& setup)
+    : setup_(setup),
+      points_(setup.points()),
+      seeds_(setup.seeds()),
+      unitsPerPoint_((seeds_ + kLabChunk - 1) / kLabChunk) {}
 
-    const auto settingsOf = [&](std::uint64_t point) {
-        std::vector<std::string> s(setup.axes.size());
-        for (std::size_t a = setup.axes.size(); a-- > 0;) {
-            const std::uint64_t size = setup.axes[a].values.size();
-            s[a] = setup.axes[a].values[point % size];
-            point /= size;
+LabUnit LabPlan::unit(std::uint64_t index) const {
+    LabUnit u;
+    u.point = index / unitsPerPoint_;
+    u.first = (index % unitsPerPoint_) * kLabChunk;
+    u.count = std::min(seeds_ - u.first, kLabChunk);
+    return u;
+}
+
+LabUnitGames LabPlan::play(std::uint64_t index, const std::atomic<bool>* stop) const {
+    const LabUnit u = unit(index);
+    const std::vector<std::string> settings = setup_.settingsOf(u.point);
+    std::vector<std::pair<ParamField, std::string>> parameters = setup_.parameters;
+    for (std::size_t a = 0; a < setup_.axes.size(); ++a) parameters.emplace_back(setup_.axes[a].field, settings[a]);
+    LabUnitGames out;
+    out.games.reserve(u.count);
+    for (std::uint64_t k = u.first; k < u.first + u.count; ++k) {
+        if (stop && stop->load()) {
+            out.stopped = true;
+            return out;
         }
-        return s;
-    };
-
-    struct Pending {
-        std::vector<LabGame> games;
-        std::uint64_t chunksLeft = 0;
-    };
-    std::vector<std::unique_ptr<Pending>> pending(points);
-    LabResult result;
-    result.points.resize(points);
-    std::vector<bool> complete(points, false);
-    std::mutex lock;
-    std::atomic<std::uint64_t> next{0}, played{0};
-    std::optional<std::pair<std::uint64_t, std::string>> failure;
-
-    const auto work = [&] {
-        for (std::uint64_t unit = next++; unit < units; unit = next++) {
-            if (stop && stop->load()) return;
-            const std::uint64_t point = unit / chunksPerPoint;
-            const std::uint64_t first = (unit % chunksPerPoint) * kChunk;
-            const std::uint64_t last = std::min(seeds, first + kChunk);
-            {
-                std::lock_guard<std::mutex> guard(lock);
-                if (failure) return;
-                if (!pending[point]) {
-                    pending[point] = std::make_unique<Pending>();
-                    pending[point]->games.resize(seeds);
-                    pending[point]->chunksLeft = chunksPerPoint;
-                }
+        try {
+            const LabGame g = playLabGame(parameters, static_cast<std::uint32_t>(setup_.firstSeed + k), stop);
+            if (stop && stop->load()) {
+                out.stopped = true;
+                return out;
             }
-            const std::vector<std::string> settings = settingsOf(point);
-            std::vector<std::pair<ParamField, std::string>> parameters = setup.parameters;
-            for (std::size_t a = 0; a < setup.axes.size(); ++a)
-                parameters.emplace_back(setup.axes[a].field, settings[a]);
-            Pending& p = *pending[point];
-            try {
-                for (std::uint64_t k = first; k < last; ++k) {
-                    if (stop && stop->load()) return;
-                    p.games[k] = playLabGame(parameters, static_cast<std::uint32_t>(setup.firstSeed + k));
-                    const std::uint64_t done = ++played;
-                    if (progress && (done % 16 == 0 || done == total)) progress(done, total);
-                }
-            } catch (const Error& e) {
-                std::lock_guard<std::mutex> guard(lock);
-                if (!failure || point < failure->first) failure.emplace(point, e.message());
-                return;
-            } catch (const std::exception& e) {
-                std::lock_guard<std::mutex> guard(lock);
-                if (!failure || point < failure->first) failure.emplace(point, e.what());
-                return;
-            }
-            std::lock_guard<std::mutex> guard(lock);
-            if (--p.chunksLeft != 0) continue;
-            LabPoint& out = result.points[point];
-            out.settings = settings;
-            std::vector<double> profit, fill, lost;
-            for (const LabGame& g : p.games) {
-                profit.push_back(g.profit);
-                fill.push_back(g.fillRate);
-                lost.push_back(g.lost);
-            }
-            out.profit = summarize(profit);
-            out.fillRate = summarize(fill);
-            out.lost = summarize(lost);
-            complete[point] = true;
-            pending[point].reset();
+            out.games.push_back(g);
+        } catch (const Error& e) {
+            out.failure = e.message();
+            return out;
+        } catch (const std::exception& e) {
+            out.failure = e.what();
+            return out;
         }
-    };
-    std::vector<std::thread> threads;
-    for (unsigned t = 1; t < std::max(1u, jobs); ++t) threads.emplace_back(work);
-    work();
-    for (std::thread& t : threads) t.join();
+    }
+    return out;
+}
 
-    if (failure) {
+LabTally::LabTally(const LabPlan& plan) : plan_(plan), done_(plan.points()) {}
+
+void LabTally::add(std::uint64_t index, LabUnitGames&& outcome) {
+    const std::uint64_t games = outcome.games.size();
+    played_ += games;
+    if (outcome.failure) {
+        if (!failure_ || std::pair(index, games) < std::pair(failure_->unit, failure_->game))
+            failure_ = Failure{index, games, std::move(*outcome.failure)};
+        return;
+    }
+    if (outcome.stopped || failure_) return;
+    const LabUnit u = plan_.unit(index);
+    auto at = pending_.find(u.point);
+    if (at == pending_.end()) {
+        at = pending_.emplace(u.point, Pending{}).first;
+        at->second.games.resize(plan_.seeds());
+        at->second.unitsLeft = plan_.unitsPerPoint();
+    }
+    Pending& p = at->second;
+    std::copy(outcome.games.begin(), outcome.games.end(), p.games.begin() + static_cast<std::ptrdiff_t>(u.first));
+    if (--p.unitsLeft != 0) return;
+    LabPoint& out = done_[u.point];
+    out.settings = plan_.setup().settingsOf(u.point);
+    const std::vector<LabGame>& g = p.games;
+    out.profit = summarizeBy(
+        g.size(), [&g](std::size_t i) { return g[i].profit; }, -HUGE_VAL, HUGE_VAL);
+    out.fillRate = summarizeBy(
+        g.size(), [&g](std::size_t i) { return g[i].fillRate; }, 0.0, 1.0);
+    out.lost = summarizeBy(
+        g.size(), [&g](std::size_t i) { return g[i].lost; }, 0.0, HUGE_VAL);
+    pending_.erase(at);
+    ++whole_;
+}
+
+LabResult LabTally::result() {
+    if (failure_) {
+        const std::uint64_t point = plan_.unit(failure_->unit).point;
         std::string where;
-        const std::vector<std::string> s = settingsOf(failure->first);
+        const std::vector<std::string> s = plan_.setup().settingsOf(point);
         for (std::size_t a = 0; a < s.size(); ++a)
-            where += (a ? ", " : "") + std::string(info(setup.axes[a].field).name) + "=" + s[a];
-        throw Error((where.empty() ? std::string("the lab") : where) + ": " + failure->second);
+            where += (a ? ", " : "") + std::string(info(plan_.setup().axes[a].field).name) + "=" + s[a];
+        throw Error((where.empty() ? std::string("the lab") : where) + ": " + failure_->message);
     }
-    result.played = played;
-    result.stopped = std::find(complete.begin(), complete.end(), false) != complete.end();
-    if (result.stopped) {
-        result.points.clear();
-        return result;
-    }
+    LabResult result;
+    result.played = played_;
+    result.stopped = whole_ != plan_.points();
+    pending_.clear();
+    if (result.stopped) return result;
+    result.points = std::move(done_);
+    done_.clear();
     std::stable_sort(result.points.begin(), result.points.end(),
                      [](const LabPoint& a, const LabPoint& b) { return a.profit.mean > b.profit.mean; });
     return result;
+}
+
+void playLabUnits(const LabPlan& plan, unsigned jobs, const std::function<std::optional<std::uint64_t>()>& next,
+                  const std::function<void(std::uint64_t, LabUnitGames&&)>& done, const std::atomic<bool>* stop) {
+    std::mutex lock;
+    std::exception_ptr trouble;
+    std::atomic<bool> quit{false};
+    const auto work = [&] {
+        try {
+            while (!quit.load() && !(stop && stop->load())) {
+                const std::optional<std::uint64_t> unit = next();
+                if (!unit) return;
+                done(*unit, plan.play(*unit, stop));
+            }
+        } catch (...) {
+            std::lock_guard<std::mutex> guard(lock);
+            if (!trouble) trouble = std::current_exception();
+            quit.store(true);
+        }
+    };
+    std::vector<std::thread> threads;
+    for (unsigned t = 1; t < std::max(1u, jobs); ++t) {
+        // A thread the system will not start only slows the lab down: the others play
+        // its units, and the figures do not depend on how many play.
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    work();
+    for (std::thread& t : threads) t.join();
+    if (trouble) std::rethrow_exception(trouble);
+}
+
+LabResult runLab(const LabSetup& setup, unsigned jobs, const std::atomic<bool>* stop,
+                 const std::function<void(std::uint64_t, std::uint64_t)>& progress) {
+    const LabPlan plan(setup);
+    LabTally tally(plan);
+    std::mutex lock;
+    std::uint64_t next = 0;
+    playLabUnits(
+        plan, jobs,
+        [&]() -> std::optional<std::uint64_t> {
+            std::lock_guard<std::mutex> guard(lock);
+            // After a failure no unit starts; those under way run to their end, so the
+            // first failure in the order of play is found whatever the threads.
+            if (tally.failed() || next == plan.units()) return std::nullopt;
+            return next++;
+        },
+        [&](std::uint64_t unit, LabUnitGames&& games) {
+            std::lock_guard<std::mutex> guard(lock);
+            tally.add(unit, std::move(games));
+            if (progress) progress(tally.played(), plan.games());
+        },
+        stop);
+    return tally.result();
 }
 
 }  // namespace fornaval

@@ -1,22 +1,18 @@
+#include "cli/lab_command.hpp"
+
 #include <unistd.h>
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #endif
 
 #include <array>
-#include <atomic>
-#include <chrono>
-#include <csignal>
-#include <mutex>
+#include <new>
 #include <thread>
 
 #include "analysis/indicator_table.hpp"
-#include "analysis/lab.hpp"
-#include "cli/commands.hpp"
 #include "cli/output.hpp"
 #include "cli/summary.hpp"
 #include "core/error.hpp"
-#include "files/csv.hpp"
 #include "files/gamefile.hpp"
 #include "files/text.hpp"
 
@@ -24,30 +20,14 @@ namespace fornaval::cli {
 
 namespace {
 
-// Set by Ctrl-C; the lab's threads look at it between games. A lock-free atomic is safe
-// to touch from a signal handler.
-std::atomic<bool> gInterrupted{false};
+// Where the signals of the one InterruptGuard alive go. A lock-free atomic is safe to
+// touch from a signal handler.
+std::atomic<std::atomic<bool>*> gInterrupted{nullptr};
 
-extern "C" void onInterrupt(int) { gInterrupted.store(true); }
+extern "C" void onInterrupt(int) {
+    if (std::atomic<bool>* flag = gInterrupted.load()) flag->store(true);
+}
 
-// Ctrl-C stops the lab instead of the process, for as long as this lives.
-class InterruptGuard {
-public:
-    InterruptGuard() {
-        struct sigaction sa {};
-        sa.sa_handler = onInterrupt;
-        sigemptyset(&sa.sa_mask);
-        sigaction(SIGINT, &sa, &previous_);
-    }
-    ~InterruptGuard() { sigaction(SIGINT, &previous_, nullptr); }
-    InterruptGuard(const InterruptGuard&) = delete;
-    InterruptGuard& operator=(const InterruptGuard&) = delete;
-
-private:
-    struct sigaction previous_ {};
-};
-
-// A bar on standard error, a few times a second, when a person is watching.
 #ifdef __EMSCRIPTEN__
 // Under node the C library takes every standard stream for a terminal; node knows better.
 EM_JS(int, stderrIsTerminal, (), { return typeof process == "object" && process.stderr.isTTY ? 1 : 0; });
@@ -55,50 +35,74 @@ EM_JS(int, stderrIsTerminal, (), { return typeof process == "object" && process.
 int stderrIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
 #endif
 
-class ProgressBar {
-public:
-    ProgressBar() : shown_(stderrIsTerminal() == 1) {}
-    void update(std::uint64_t done, std::uint64_t total) {
-        if (!shown_) return;
-        std::lock_guard<std::mutex> guard(lock_);
-        const auto now = std::chrono::steady_clock::now();
-        if (done != total && now - last_ < std::chrono::milliseconds(100)) return;
-        last_ = now;
-        constexpr int kWidth = 30;
-        const int filled = total ? static_cast<int>(kWidth * done / total) : kWidth;
-        std::string line = "\r[" + std::string(filled, '#') + std::string(kWidth - filled, ' ') + "] " +
-                           std::to_string(total ? 100 * done / total : 100) + "%  " + std::to_string(done) + "/" +
-                           std::to_string(total) + " partite";
-        drawn_ = true;
-        [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, line.data(), line.size());
-    }
-    ~ProgressBar() {
-        if (!drawn_) return;
-        const std::string clear = "\r" + std::string(70, ' ') + "\r";
-        [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, clear.data(), clear.size());
-    }
-
-private:
-    bool shown_;
-    bool drawn_ = false;
-    std::mutex lock_;
-    std::chrono::steady_clock::time_point last_{};
-};
-
 std::string interval(const Summary& s, int places, double scale = 1.0) {
     return "[" + decimal(scale * s.low, places) + "; " + decimal(scale * s.high, places) + "]";
 }
 
 }  // namespace
 
-int runLab(const LabOptions& o) {
+InterruptGuard::InterruptGuard(std::atomic<bool>& flag, std::initializer_list<int> signals) {
+    flag.store(false);
+    gInterrupted.store(&flag);
+    for (int signal : signals) {
+        struct sigaction sa {};
+        sa.sa_handler = onInterrupt;
+        sigemptyset(&sa.sa_mask);
+        previous_.emplace_back(signal, sa);
+        sigaction(signal, &sa, &previous_.back().second);
+    }
+}
+
+InterruptGuard::~InterruptGuard() {
+    for (const auto& [signal, previous] : previous_) sigaction(signal, &previous, nullptr);
+    gInterrupted.store(nullptr);
+}
+
+ProgressBar::ProgressBar() : shown_(stderrIsTerminal() == 1) {}
+
+void ProgressBar::update(std::uint64_t done, std::uint64_t total) {
+    if (!shown_) return;
+    std::lock_guard<std::mutex> guard(lock_);
+    const auto now = std::chrono::steady_clock::now();
+    if (done != total && now - last_ < std::chrono::milliseconds(100)) return;
+    last_ = now;
+    constexpr int kWidth = 30;
+    const int filled = total ? static_cast<int>(kWidth * done / total) : kWidth;
+    std::string line = "\r[" + std::string(filled, '#') + std::string(kWidth - filled, ' ') + "] " +
+                       std::to_string(total ? 100 * done / total : 100) + "%  " + std::to_string(done) + "/" +
+                       std::to_string(total) + " partite";
+    drawn_ = true;
+    [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, line.data(), line.size());
+}
+
+ProgressBar::~ProgressBar() {
+    if (!drawn_) return;
+    const std::string clear = "\r" + std::string(70, ' ') + "\r";
+    [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, clear.data(), clear.size());
+}
+
+void addLabOptions(CLI::App& command, LabOptions& o) {
+    command.add_option("--scenario", o.scenario, "a scenario file");
+    command.add_option("--set", o.sets, "NAME=TEXT: types TEXT into the parameter NAME");
+    command.add_option("--seeds", o.seeds, "A..B: the seed words to play")->required();
+    command.add_option("--grid", o.grids, "NAME=FROM:TO:STEP: a parameter's values")->required();
+    command.add_option("--jobs", o.jobs, "threads (default: the machine's cores)")->each([&o](const std::string&) {
+        o.jobsGiven = true;
+    });
+    command.add_option("--csv", o.csv, "writes one row per grid point here");
+    command.add_option("--csv-dialect", o.dialect, "it (the default) or intl");
+}
+
+int prepareLab(const LabOptions& o, const std::function<std::string(const std::string&)>& readScenario,
+               LabRequest& out) {
     const auto dialect = csvDialectNamed(o.dialect);
     if (!dialect) throw UsageError{"--csv-dialect takes it or intl, not '" + escaped(o.dialect) + "'"};
     if (o.jobsGiven && (o.jobs < 1 || o.jobs > 256)) throw UsageError{"--jobs takes a number from 1 to 256"};
-    LabSetup setup;
+    out.dialect = *dialect;
+    LabSetup& setup = out.setup;
     try {
         if (!o.scenario.empty()) {
-            const Scenario s = parseScenario(readFile(o.scenario), o.scenario);
+            const Scenario s = parseScenario(readScenario(o.scenario), o.scenario);
             for (const auto& p : s.parameters) setup.parameters.push_back(p);
         }
         for (const std::string& text : o.sets) setup.parameters.push_back(parseSetting(text));
@@ -109,33 +113,24 @@ int runLab(const LabOptions& o) {
         complain(escaped(e.message()));
         return 2;
     }
+    return 0;
+}
 
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-    // A WebAssembly build without threads plays every game on one; the results are the same.
-    const unsigned jobs = 1;
-#else
-    const unsigned jobs = o.jobsGiven ? o.jobs : std::max(1u, std::thread::hardware_concurrency());
-#endif
+int reportNoMemory() {
+    complain("the lab does not fit in this machine's memory: fewer seeds or points would");
+    return 2;
+}
+
+int reportStopped(const LabRequest& r, std::uint64_t played, std::string_view why) {
+    complain("the lab was stopped (" + std::string(why) + ") after " + std::to_string(played) + " of " +
+             std::to_string(r.setup.points() * r.setup.seeds()) + " games; nothing was written");
+    return 130;
+}
+
+int reportLab(const LabOptions& o, const LabRequest& r, const LabResult& result) {
+    const LabSetup& setup = r.setup;
+    if (result.stopped) return reportStopped(r, result.played);
     const std::uint64_t games = setup.points() * setup.seeds();
-    LabResult result;
-    {
-        InterruptGuard guard;
-        gInterrupted.store(false);
-        ProgressBar bar;
-        try {
-            result = runLab(setup, jobs, &gInterrupted,
-                            [&bar](std::uint64_t done, std::uint64_t total) { bar.update(done, total); });
-        } catch (const Error& e) {
-            complain(escaped(e.message()));
-            return 2;
-        }
-    }
-    if (result.stopped) {
-        complain("the lab was stopped (Ctrl-C) after " + std::to_string(result.played) + " of " +
-                 std::to_string(games) + " games; nothing was written");
-        return 130;
-    }
-
     Stdout out;
     out.line("lab: " + std::to_string(setup.points()) + " punti x " + std::to_string(setup.seeds()) + " semi (da " +
              std::to_string(setup.firstSeed) + " a " + std::to_string(setup.lastSeed) + ") = " + std::to_string(games) +
@@ -158,7 +153,7 @@ int runLab(const LabOptions& o) {
         out.line("... e altri " + std::to_string(result.points.size() - kShown) + " punti (tutti nel CSV)");
 
     if (!o.csv.empty()) {
-        CsvTable table(*dialect);
+        CsvTable table(r.dialect);
         std::vector<std::string> row = {"posto"};
         for (const LabAxis& a : setup.axes) row.emplace_back(info(a.field).name);
         // The figures as the indicators name them: profit, fill rate, lost pieces.
@@ -173,7 +168,7 @@ int runLab(const LabOptions& o) {
             row = {std::to_string(i + 1)};
             for (const std::string& s : p.settings) row.push_back(s);
             for (const Summary* s : {&p.profit, &p.fillRate, &p.lost})
-                for (double v : {s->mean, s->deviation, s->low, s->high}) row.push_back(csvNumber(v, *dialect));
+                for (double v : {s->mean, s->deviation, s->low, s->high}) row.push_back(csvNumber(v, r.dialect));
             table.row(row);
         }
         try {
@@ -189,6 +184,37 @@ int runLab(const LabOptions& o) {
         return 1;
     }
     return 0;
+}
+
+int runLab(const LabOptions& o) {
+    LabRequest r;
+    if (const int status = prepareLab(
+            o, [](const std::string& path) { return readFile(path); }, r))
+        return status;
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // A WebAssembly build without threads plays every game on one; the results are the same.
+    const unsigned jobs = 1;
+#else
+    const unsigned jobs = o.jobsGiven ? o.jobs : std::max(1u, std::thread::hardware_concurrency());
+#endif
+    LabResult result;
+    try {
+        std::atomic<bool> interrupted{false};
+        InterruptGuard guard(interrupted, {SIGINT});
+        ProgressBar bar;
+        result = fornaval::runLab(r.setup, jobs, &interrupted,
+                                  [&bar](std::uint64_t done, std::uint64_t total) { bar.update(done, total); });
+    } catch (const Error& e) {
+        complain(escaped(e.message()));
+        return 2;
+    } catch (const std::bad_alloc&) {
+        return reportNoMemory();
+    }
+    try {
+        return reportLab(o, r, result);
+    } catch (const std::bad_alloc&) {
+        return reportNoMemory();
+    }
 }
 
 }  // namespace fornaval::cli

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/commands.hpp"
+#include "cli/lab_command.hpp"
 #include "cli/output.hpp"
 #include "core/error.hpp"
 #include "core/version.hpp"
@@ -124,13 +125,7 @@ int main(int argc, char** argv) {
         command->set_help_flag("--help");
     LabOptions lab;
     CLI::App* labCommand = app.add_subcommand("lab", "the planning policy over a grid of settings");
-    labCommand->add_option("--scenario", lab.scenario, "a scenario file");
-    labCommand->add_option("--set", lab.sets, "NAME=TEXT: types TEXT into the parameter NAME");
-    labCommand->add_option("--seeds", lab.seeds, "A..B: the seed words to play")->required();
-    labCommand->add_option("--grid", lab.grids, "NAME=FROM:TO:STEP: a parameter's values")->required();
-    CLI::Option* labJobs = labCommand->add_option("--jobs", lab.jobs, "threads (default: the machine's cores)");
-    labCommand->add_option("--csv", lab.csv, "writes one row per grid point here");
-    labCommand->add_option("--csv-dialect", lab.dialect, "it (the default) or intl");
+    addLabOptions(*labCommand, lab);
     labCommand->set_help_flag("--help");
     ClassOptions classe;
     CLI::App* classCommand = app.add_subcommand("classe", "the debrief of a class of saved games");
@@ -163,7 +158,6 @@ int main(int argc, char** argv) {
         if (playCommand->parsed()) return runPlay(play);
         if (replayCommand->parsed()) return runReplay(replay);
         if (reportCommand->parsed()) return runReport(report);
-        lab.jobsGiven = labJobs->count() > 0;
         if (labCommand->parsed()) return runLab(lab);
         classe.jobsGiven = classJobs->count() > 0;
         if (classCommand->parsed()) return runClass(classe);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <string_view>
 
@@ -36,11 +37,15 @@ public:
     void showParameters() override { shown_ = true; }
     void closeParameters() override { shown_ = false; }
     bool parametersShown() const override { return shown_; }
-    bool processEvents() override { return true; }
+    bool processEvents() override { return !(stop_ && stop_->load(std::memory_order_relaxed)); }
 
     const std::string& lastError() const { return lastError_; }
+    // Once *stop is set, a loop that lets events through (the automatic run) ends at its
+    // next turn, as when the program ends: how the lab answers Ctrl-C inside a long game.
+    void stopWhen(const std::atomic<bool>* stop) { stop_ = stop; }
 
 private:
+    const std::atomic<bool>* stop_ = nullptr;
     bool shown_ = false;
     std::string lastError_;
 };

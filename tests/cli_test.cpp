@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -460,6 +461,15 @@ TEST(Lab, BadArguments) {
         {"lab --seeds 1..2 --grid durata=1:2:1 --jobs 0", "--jobs takes a number from 1 to 256"},
         {"lab --seeds 1..2 --grid durata=1:2:1 --csv-dialect fr", "--csv-dialect takes it or intl"},
         {"lab --seeds 1..2 --grid anno=0:0:1", "anno=0: the parameters could not be confirmed: Division by zero."},
+        // Refused before it starts, where it used to end in bad_alloc (exit 134).
+        {"lab --seeds 0..4294967295 --grid ScortaSicurezza=18:18:1", "4294967296 seeds, more than a million"},
+        {"lab --seeds 1..2 --grid ScortaSicurezza=18:19:1 --grid durata=80:80:1 --grid ScortaSicurezza=20:20:1",
+         "two --grid axes on ScortaSicurezza"},
+        // Games an error cuts short used to be ranked as if whole, with exit 0.
+        {"lab --seeds 1..2 --grid durata=200:200:1 --set R_pezzo=1e300",
+         "durata=200: the game of seed 1 stopped on day 0 of 200: '1e300' is not a valid floating point value."},
+        {"lab --seeds 1..2 --grid ScortaSicurezza=18:19:1 --set riduzione=NaN",
+         "ScortaSicurezza=18: the game of seed 1 stopped on day 11 of 200: 'NaN'"},
     };
     for (const auto& [args, message] : cases) {
         SCOPED_TRACE(args);
@@ -468,6 +478,56 @@ TEST(Lab, BadArguments) {
         EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
     }
 }
+
+// Ctrl-C answers within a second, also inside a game long past its last day (once only
+// looked at between games: 164 s). The process is this test's own child, ended by its id.
+TEST(Lab, CtrlCStopsInsideALongGame) {
+    if (std::getenv("FORNAVAL_SIM_COMMAND")) GTEST_SKIP() << "the other build runs under node, without signals";
+    Folder f;
+    const std::string command = std::string(FORNAVAL_SIM) +
+                                " lab --seeds 0..999999 --set durata=2147483647 --grid ScortaSicurezza=18:18:1"
+                                " --jobs 2 --csv " +
+                                (f / "lab.csv") + " 2>" + (f / "err");
+    const std::string shell = "(" + command +
+                              ") & p=$!; sleep 1; kill -INT $p; start=$(date +%s%N); "
+                              "for i in $(seq 200); do kill -0 $p 2>/dev/null || break; sleep 0.05; done; "
+                              "if kill -0 $p 2>/dev/null; then kill -KILL $p; fi; wait $p; status=$?; "
+                              "echo $status $(( ($(date +%s%N) - start) / 1000000 )) >" +
+                              (f / "result");
+    ASSERT_EQ(std::system(("bash -c '" + shell + "'").c_str()), 0);
+    int status = 0, ms = 0;
+    std::istringstream(slurp(f.path / "result")) >> status >> ms;
+    EXPECT_EQ(status, 130);
+    EXPECT_LT(ms, 1000);
+    EXPECT_NE(slurp(f.path / "err").find("the lab was stopped (Ctrl-C) after "), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(f.path / "lab.csv"));
+}
+
+// Under a memory limit: a lab too large for it says so, where it used to end in
+// bad_alloc (exit 134); threads the system will not start leave the figures as they are,
+// where the lab used to end in std::terminate. Not in a sanitizer build, whose shadow
+// memory alone is far beyond any such limit.
+#ifndef __SANITIZE_ADDRESS__
+TEST(Lab, UnderAMemoryLimit) {
+    if (std::getenv("FORNAVAL_SIM_COMMAND")) GTEST_SKIP() << "node cannot start under the limit";
+    Folder f;
+    const auto limited = [&](const std::string& kbytes, const std::string& args) {
+        const std::string shell =
+            "ulimit -v " + kbytes + "; exec " + FORNAVAL_SIM + " " + args + " >" + (f / "out") + " 2>" + (f / "err");
+        const int raw = std::system(("bash -c '" + shell + "'").c_str());
+        return Outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(f.path / "out"), slurp(f.path / "err")};
+    };
+    // A million points, each with its summaries, do not fit in 100 MB.
+    const Outcome big = limited("100000", "lab --seeds 1..1 --grid anno=0:999999:1 --jobs 1");
+    EXPECT_EQ(big.status, 2);
+    EXPECT_NE(big.err.find("the lab does not fit in this machine's memory"), std::string::npos) << big.err;
+    // 256 threads' stacks do not fit in 400 MB of address space.
+    const std::string lab = "lab --seeds 1..40 --grid ScortaSicurezza=18:19:1 --set durata=60 ";
+    const Outcome many = limited("400000", lab + "--jobs 256");
+    ASSERT_EQ(many.status, 0) << many.err;
+    EXPECT_EQ(many.out, sim(lab + "--jobs 1").out);
+}
+#endif
 
 // A zip archive of these entries (a name ending in / is a folder), written with libzip.
 void writeZip(const std::string& path, const std::vector<std::pair<std::string, std::string>>& entries) {

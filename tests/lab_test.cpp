@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "analysis/indicators.hpp"
@@ -9,6 +12,7 @@
 #include "analysis/policy.hpp"
 #include "board.hpp"
 #include "files/session.hpp"
+#include "planning/game.hpp"
 #include "planning/handlers.hpp"
 
 using namespace fornaval;
@@ -170,10 +174,21 @@ TEST(Lab, AxesAndSeedRanges) {
     EXPECT_EQ(parseSeedRange("4294967295..4294967295").second, 4294967295u);
     for (const char* spec : {"9..7", "1..", "..2", "1-2", "1..4294967296"})
         EXPECT_NE(errorOf([&] { parseSeedRange(spec); }), "(no error)") << spec;
+    // A point's games are kept until it is summed up: a million seeds at most, refused
+    // before anything runs (the whole range of seed words used to end in bad_alloc).
+    EXPECT_EQ(parseSeedRange("1..1000000").second, 1000000u);
+    for (const char* spec : {"0..4294967295", "1..1000001"})
+        EXPECT_NE(errorOf([&] { parseSeedRange(spec); }).find("more than a million"), std::string::npos) << spec;
 
     LabSetup setup;
     setup.axes = {parseLabAxis("durata=1:1000:1"), parseLabAxis("anno=1:1001:1")};
     EXPECT_NE(errorOf([&] { setup.points(); }).find("more than a million"), std::string::npos);
+    setup.lastSeed = 1000000;
+    EXPECT_NE(errorOf([&] { setup.seeds(); }).find("at most a million"), std::string::npos);
+    // Two axes on one field used to play every point twice, the second value winning.
+    setup.axes = {parseLabAxis("ScortaSicurezza=10:11:1"), parseLabAxis("riduzione=0,5:1:0,5"),
+                  parseLabAxis("ScortaSicurezza=12:12:1")};
+    EXPECT_EQ(errorOf([&] { setup.points(); }), "two --grid axes on ScortaSicurezza: give each field one axis");
 }
 
 TEST(Lab, SummariesByHand) {
@@ -186,6 +201,18 @@ TEST(Lab, SummariesByHand) {
     EXPECT_DOUBLE_EQ(three.mean, 4.0);
     EXPECT_DOUBLE_EQ(three.deviation, 2.0);
     EXPECT_NEAR(three.high - three.mean, 4.3027 * 2.0 / std::sqrt(3.0), 1e-12);
+    // The interval of a rate or a count stays within what the figure can be; the mean
+    // and the spread do not change.
+    const Summary rate = summarize({0.98, 1.0, 1.0, 1.0}, 0.0, 1.0);
+    const Summary free = summarize({0.98, 1.0, 1.0, 1.0});
+    EXPECT_GT(free.high, 1.0);
+    EXPECT_EQ(rate.high, 1.0);
+    EXPECT_EQ(rate.low, free.low);
+    EXPECT_EQ(rate.mean, free.mean);
+    EXPECT_EQ(rate.deviation, free.deviation);
+    const Summary count = summarize({0.0, 0.0, 0.0, 3.0}, 0.0);
+    EXPECT_EQ(count.low, 0.0);
+    EXPECT_EQ(count.high, summarize({0.0, 0.0, 0.0, 3.0}).high);
     // Past the table the expansion carries on smoothly towards the normal quantile.
     EXPECT_NEAR(studentT95(31), 2.0395, 2e-4);
     EXPECT_NEAR(studentT95(60), 2.0003, 2e-4);
@@ -250,6 +277,134 @@ TEST(Lab, SameSeedsEverywhereAndAnyNumberOfThreads) {
     const LabResult stopped = runLab(setup, 2, &stop);
     EXPECT_TRUE(stopped.stopped);
     EXPECT_TRUE(stopped.points.empty());
+}
+
+// However the units come in (other threads, other processes), the tally gives the
+// figures of one thread to the last bit, and the first failure in the order of play.
+TEST(Lab, TheTallyDoesNotDependOnTheOrderOfItsUnits) {
+    LabSetup setup;
+    setup.parameters = {{ParamField::durata, "40"}};
+    setup.firstSeed = 100;
+    setup.lastSeed = 100 + 2 * kLabChunk + 9;  // three units a point, the last one short
+    setup.axes = {parseLabAxis("ScortaSicurezza=12:20:8")};
+    const LabResult one = runLab(setup, 1);
+    const LabPlan plan(setup);
+    LabTally tally(plan);
+    ASSERT_EQ(plan.units(), 6u);
+    EXPECT_EQ(plan.unit(5).point, 1u);
+    EXPECT_EQ(plan.unit(5).first, 2 * kLabChunk);
+    EXPECT_EQ(plan.unit(5).count, 10u);
+    for (std::uint64_t u : {4u, 1u, 5u, 0u, 3u, 2u}) tally.add(u, plan.play(u, nullptr));
+    EXPECT_EQ(tally.played(), plan.games());
+    const LabResult shuffled = tally.result();
+    ASSERT_FALSE(shuffled.stopped);
+    ASSERT_EQ(shuffled.points.size(), one.points.size());
+    for (std::size_t i = 0; i < one.points.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(shuffled.points[i].settings, one.points[i].settings);
+        for (const auto figure : {&LabPoint::profit, &LabPoint::fillRate, &LabPoint::lost})
+            for (const auto stat : {&Summary::mean, &Summary::deviation, &Summary::low, &Summary::high})
+                EXPECT_EQ(shuffled.points[i].*figure.*stat, one.points[i].*figure.*stat);
+    }
+
+    // Failures told in any order: the one raised is the earliest game.
+    const auto failing = [](std::size_t played, const char* why) {
+        LabUnitGames g;
+        g.games.resize(played);
+        g.failure = why;
+        return g;
+    };
+    LabTally failed(plan);
+    failed.add(4, failing(0, "later unit"));
+    failed.add(2, failing(30, "later game"));
+    failed.add(0, plan.play(0, nullptr));
+    failed.add(2, failing(7, "first"));
+    failed.add(3, failing(1, "later point"));
+    EXPECT_TRUE(failed.failed());
+    EXPECT_EQ(errorOf([&] { failed.result(); }), "ScortaSicurezza=12: first");
+
+    // A stopped unit counts its games and leaves its point unranked.
+    LabTally stopped(plan);
+    LabUnitGames part = plan.play(0, nullptr);
+    part.games.resize(5);
+    part.stopped = true;
+    stopped.add(0, std::move(part));
+    for (std::uint64_t u = 1; u < plan.units(); ++u) stopped.add(u, plan.play(u, nullptr));
+    const LabResult r = stopped.result();
+    EXPECT_TRUE(r.stopped);
+    EXPECT_TRUE(r.points.empty());
+    EXPECT_EQ(r.played, 5 + plan.games() - kLabChunk);
+}
+
+// A game an error cuts short is not ranked as if it were whole: the lab says which
+// game stopped where, and why.
+TEST(Lab, GamesCutShortAreRefused) {
+    const std::pair<std::vector<std::pair<ParamField, std::string>>, const char*> cases[] = {
+        {{{ParamField::R_pezzo, "1e300"}}, "the game of seed 3 stopped on day 0 of 200: '1e300' is not a valid"},
+        {{{ParamField::ScortaSicurezza, "1e300"}}, "the game of seed 3 stopped on day 0 of 200: '1e300'"},
+        {{{ParamField::riduzione, "NaN"}}, "stopped on day 10 of 200: 'NaN' is not a valid floating point value."},
+        {{{ParamField::durata, "80"}, {ParamField::riduzione, "NaN"}}, "stopped on day 10 of 80"},
+    };
+    for (const auto& [params, message] : cases) {
+        SCOPED_TRACE(message);
+        EXPECT_NE(errorOf([&] { playLabGame(params, 3); }).find(message), std::string::npos)
+            << errorOf([&] { playLabGame(params, 3); });
+    }
+    // Past the last day the turns only say that the simulation is over: a whole game.
+    EXPECT_EQ(errorOf([] { playLabGame({{ParamField::durata, "260"}}, 3); }), "(no error)");
+
+    LabSetup setup;
+    setup.firstSeed = 1;
+    setup.lastSeed = 3;
+    setup.axes = {parseLabAxis("durata=60:60:1"), parseLabAxis("R_pezzo=120:130:10")};
+    setup.parameters = {{ParamField::riduzione, "NaN"}};
+    EXPECT_NE(errorOf([&] { runLab(setup, 2); }).find("durata=60, R_pezzo=120: the game of seed 1 stopped on day"),
+              std::string::npos);
+}
+
+// Ctrl-C reaches inside a game: the automatic run ends at the turn after the stop,
+// where a game past its last day would go on for 2^31 turns.
+TEST(Lab, TheStopReachesInsideAGame) {
+    std::atomic<bool> stop{true};
+    QuietGame q;
+    q.services.stopWhen(&stop);
+    q.handlers.FormActivate();
+    ASSERT_TRUE(playGame(q.handlers, {{ParamField::durata, "2147483647"}}, Orders::planning));
+    EXPECT_EQ(q.fields.quantity(BoardField::giorno), 1);
+
+    // Set from another thread while the game is long past its last day.
+    std::atomic<bool> later{false};
+    std::thread stopper([&later] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        later.store(true);
+    });
+    playLabGame({{ParamField::durata, "2147483647"}}, 1, &later);
+    stopper.join();
+    EXPECT_TRUE(later.load());
+}
+
+// The README's example: near a full service the intervals once read 100,0003 % and -0,02
+// pieces.
+TEST(Lab, IntervalsOfRatesAndCountsStayInRange) {
+    LabSetup setup;
+    setup.firstSeed = 1;
+    setup.lastSeed = 100;
+    setup.axes = {parseLabAxis("ScortaSicurezza=26:26:1")};
+    const LabResult r = runLab(setup, 2);
+    ASSERT_EQ(r.points.size(), 1u);
+    const LabPoint& p = r.points[0];
+    std::vector<double> fill, lost;
+    for (std::uint32_t seed = 1; seed <= 100; ++seed) {
+        const LabGame g = playLabGame({{ParamField::ScortaSicurezza, "26"}}, seed);
+        fill.push_back(g.fillRate);
+        lost.push_back(g.lost);
+    }
+    ASSERT_GT(summarize(fill).high, 1.0);  // the case still shows the fault
+    ASSERT_LT(summarize(lost).low, 0.0);
+    EXPECT_EQ(p.fillRate.high, 1.0);
+    EXPECT_EQ(p.fillRate.low, summarize(fill).low);
+    EXPECT_EQ(p.lost.low, 0.0);
+    EXPECT_EQ(p.lost.high, summarize(lost).high);
 }
 
 }  // namespace

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/lab.hpp"
+#include "cli/commands.hpp"
+#include "files/csv.hpp"
+
+// The pieces of `fornaval-sim lab` that fornaval-lab-mpi shares: the same arguments, the
+// same checks, the same table and CSV.
+namespace fornaval::cli {
+
+// The options of lab, on fornaval-sim's command or on fornaval-lab-mpi itself.
+void addLabOptions(CLI::App& command, LabOptions& o);
+
+// A lab as the options ask for it.
+struct LabRequest {
+    LabSetup setup;
+    CsvDialect dialect = CsvDialect::it;
+};
+
+// Reads the options (the scenario's text through readScenario); on input that is not
+// right it says why and returns 2, else 0.
+int prepareLab(const LabOptions& o, const std::function<std::string(const std::string&)>& readScenario,
+               LabRequest& out);
+
+// What the lab ends with: the ranking on standard output and in the CSV, or why there is
+// none. Returns the exit status.
+int reportLab(const LabOptions& o, const LabRequest& r, const LabResult& result);
+int reportStopped(const LabRequest& r, std::uint64_t played, std::string_view why = "Ctrl-C");
+int reportNoMemory();
+
+// The signals given set *flag instead of ending the process, for as long as this lives;
+// one at a time in a process.
+class InterruptGuard {
+public:
+    InterruptGuard(std::atomic<bool>& flag, std::initializer_list<int> signals);
+    ~InterruptGuard();
+    InterruptGuard(const InterruptGuard&) = delete;
+    InterruptGuard& operator=(const InterruptGuard&) = delete;
+
+private:
+    std::vector<std::pair<int, struct sigaction>> previous_;
+};
+
+// A bar on standard error, a few times a second, when a person is watching.
+class ProgressBar {
+public:
+    ProgressBar();
+    ~ProgressBar();
+    ProgressBar(const ProgressBar&) = delete;
+    ProgressBar& operator=(const ProgressBar&) = delete;
+    void update(std::uint64_t done, std::uint64_t total);
+
+private:
+    bool shown_;
+    bool drawn_ = false;
+    std::mutex lock_;
+    std::chrono::steady_clock::time_point last_{};
+};
+
+}  // namespace fornaval::cli
