@@ -6,6 +6,7 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
+#include "analysis/findings.hpp"
 #include "core/arith.hpp"
 #include "core/context.hpp"
 #include "core/version.hpp"
@@ -262,87 +263,156 @@ QString scenarioHtml(const std::string& title, const std::string& code, const st
     return html + QStringLiteral("<hr>");
 }
 
+namespace {
+
+// A threshold of the findings, as the guide writes it: "2", "1,5".
+QString threshold(double x) { return QString::number(x, 'g', 4).replace(QLatin1Char('.'), QLatin1Char(',')); }
+
+// A kind of finding or a cause of lost sales: its label, then what it means, from the
+// analysis's own table.
+QString term(std::string_view label, std::string_view meaning) {
+    return QStringLiteral("<b>%1</b>: %2.").arg(esc(label), esc(meaning));
+}
+
+// The findings: each kind with a short example, and the causes of lost sales.
+QString findingsHtml() {
+    namespace th = finding_thresholds;
+    const auto kind = [](FindingKind k, const QString& example) {
+        return QStringLiteral("<p>%1<br><i>Esempio:</i> %2</p>").arg(term(info(k).label, info(k).meaning), example);
+    };
+    QString causes;
+    for (std::size_t c = 1; c < static_cast<std::size_t>(LostSaleCause::count); ++c) {
+        const LostSaleCauseInfo& i = info(static_cast<LostSaleCause>(c));
+        causes += QStringLiteral("<li>") + term(i.label, i.meaning) + QStringLiteral("</li>");
+    }
+    return QStringLiteral(
+               "<h3><a name=\"rilievi\"></a>I rilievi della partita</h3>"
+               "<p>La <b>Pagella</b> elenca i momenti della partita che sono costati di più, i <b>rilievi</b>, dal più "
+               "costoso, con la causa e con ciò che ha fatto la politica di pianificazione, giocata sulla stessa "
+               "domanda, lo stesso giorno. <b>Storico e grafici</b> li segna con un triangolo giallo sopra i grafici, "
+               "con una barra per quelli di più giorni: il mouse sul triangolo mostra la spiegazione, un clic sceglie "
+               "il giorno nella tabella e ne mostra le colonne del negozio o del magazzino. I costi sono stime, e "
+               "quelli di rilievi diversi non si sommano: una spedizione sostituita e le vendite che ha fatto perdere "
+               "sono due rilievi.</p>") +
+           kind(FindingKind::replacedShipment,
+                QStringLiteral("il Negozio 1 ordina 10 pezzi il giorno 12; il giorno 14, mentre quei pezzi sono ancora "
+                               "in viaggio, ordina altri 8 pezzi: i 10 pezzi del giorno 12 non arrivano più, e il loro "
+                               "viaggio è pagato per niente. Prima di ordinare di nuovo conviene aspettare che "
+                               "<b>Giorni</b> torni a 0.")) +
+           kind(FindingKind::partlyFilledOrder,
+                QStringLiteral("il magazzino ha 6 pezzi e il Negozio 2 ne ordina 14: partono 6 pezzi, gli altri 8 non "
+                               "partiranno più.")) +
+           kind(FindingKind::unfilledOrder,
+                QStringLiteral("il magazzino non ha più pezzi e il Negozio 3 ne ordina 14: non parte nulla, e il "
+                               "negozio resta senza la merce che aspettava. Il magazzino va rifornito in tempo: il suo "
+                               "viaggio è il più lungo.")) +
+           kind(FindingKind::lostSales,
+                QStringLiteral("dal giorno 40 al giorno 44 il Negozio 1 resta senza pezzi e perde 9 vendite; ognuna "
+                               "costa il margine di un pezzo (ricavo meno costo del pezzo). La causa è una di "
+                               "queste:")) +
+           QStringLiteral("<ul>%1</ul>").arg(causes) +
+           kind(
+               FindingKind::excessStock,
+               QStringLiteral("il magazzino riceve 400 pezzi e all'arrivo successivo ne ha ancora 250 mai usati, e per "
+                              "tutti quei giorni ne paga il mantenimento. È un rilievo quando i pezzi rimasti fermi "
+                              "fino all'arrivo successivo sono più della domanda attesa in %1 viaggi, e il "
+                              "mantenimento è costato più che alla politica.")
+                   .arg(threshold(th::kExcessTrips))) +
+           kind(FindingKind::variableOrders,
+                QStringLiteral("i clienti di un negozio comprano ogni giorno fra 0 e 4 pezzi, ma il negozio ordina una "
+                               "volta 2 pezzi e un'altra 30. È un rilievo quando la varianza degli ordini, divisa per "
+                               "quella della domanda a cui rispondono, supera %1 ed è più di %2 volte quella della "
+                               "politica sulla stessa domanda.")
+                    .arg(threshold(th::kVariabilityAtLeast), threshold(th::kVariabilityOverPolicy)));
+}
+
+}  // namespace
+
 QString guideHtml() {
     return QStringLiteral(
-        "<h2>Fornaval: guida</h2>"
-        "<h3>Lo scopo del gioco</h3>"
-        "<p>Una fabbrica rifornisce un magazzino, il magazzino rifornisce tre negozi e i clienti comprano nei "
-        "negozi, ogni giorno in quantità casuale. Giorno dopo giorno decidete quanti pezzi ordina il magazzino "
-        "alla fabbrica e quanti ne ordina ogni negozio al magazzino. Lo scopo è arrivare all'ultimo giorno con il "
-        "<b>profitto</b> più alto: vendere il più possibile senza tenere troppa merce ferma e senza fare troppi "
-        "ordini.</p>"
-        "<h3>Come si gioca</h3><ol>"
-        "<li>All'avvio si apre la finestra <b>Dati della simulazione</b>: controllate i parametri e premete "
-        "<b>conferma dati</b>. Il programma calcola l'ordine medio del magazzino e quello di un negozio e li "
-        "mostra in basso a sinistra sul tabellone.</li>"
-        "<li>Scrivete gli ordini del giorno nei campi azzurri: <b>Ordine M.</b> per il magazzino, <b>1.</b>, "
-        "<b>2.</b> e <b>3.</b> per i negozi. Un ordine a 0 non ordina nulla.</li>"
-        "<li>Premete <b>Giorno successivo</b>: arriva la merce il cui viaggio è finito, partono gli ordini, i "
-        "clienti comprano e si aggiornano ricavi, costi e profitto. I campi degli ordini tornano a 0.</li>"
-        "<li>Continuate fino all'ultimo giorno. <b>Nuova</b> ricomincia da capo chiedendo di nuovo i dati; "
-        "<b>Vedi Dati</b> mostra i parametri senza ricominciare.</li></ol>"
-        "<h3>Le regole</h3><ul>"
-        "<li>Un ordine viaggia per i giorni di <b>Viaggio</b> (dalla fabbrica al magazzino) o <b>viaggio</b> "
-        "(dal magazzino ai negozi); la barra e il mezzo di trasporto mostrano a che punto è.</li>"
-        "<li>Su ogni percorso viaggia una sola spedizione alla volta: se si ordina di nuovo mentre la merce è "
-        "ancora in viaggio, la nuova spedizione prende il posto della vecchia e i pezzi di quella vecchia si "
-        "perdono. Conviene aspettare che la merce sia arrivata.</li>"
-        "<li>Il magazzino serve prima il negozio 1, poi il 2, poi il 3; se non ha abbastanza pezzi spedisce "
-        "quelli che ha e il resto dell'ordine si perde.</li>"
-        "<li>La domanda che un negozio non riesce a servire è persa: i clienti non tornano il giorno dopo.</li>"
-        "<li>Con Vendite «fisse» la sequenza della domanda non cambia; con «casuali» viene rimescolata ogni "
-        "giorno.</li></ul>"
-        "<h3>I campi del tabellone</h3><ul>"
-        "<li><b>Q In Viaggio</b> e <b>Giorni</b>: i pezzi in viaggio verso il magazzino o verso un negozio e i "
-        "giorni che mancano all'arrivo.</li>"
-        "<li><b>Magazzino</b> e <b>Posseduto</b>: i pezzi in deposito ora nel magazzino e in ogni negozio; "
-        "nella riga Totali, quelli dei tre negozi insieme.</li>"
-        "<li><b>Venduto</b>: la domanda estratta per ogni negozio nell'ultimo giorno (anche la parte che non "
-        "ha potuto servire); nella riga Totali, i pezzi venduti davvero.</li>"
-        "<li><b>Ricavo</b>, <b>acquisto</b>, <b>ordine</b>, <b>mantenim.</b>: ricavi e costi di ogni negozio "
-        "dall'inizio; quelli del magazzino sono sotto le monete; la riga Totali li somma.</li>"
-        "<li>Il numero sotto la gru (<b>Fabbrica</b>): i pezzi che la fabbrica ha messo nella catena, scorte "
-        "iniziali comprese.</li>"
-        "<li><b>Ordine medio Magazzino</b> e <b>Ordine medio Negozio</b>: il lotto economico calcolato alla "
-        "conferma dei dati (vedere «Come funziona il suggerimento»).</li>"
-        "<li><b>Giorno</b>: l'ultimo giorno simulato; <b>Profitto</b>: il profitto fino a oggi.</li></ul>"
-        "<h3>I dati della simulazione</h3><ul>"
-        "<li><b>durata</b>: i giorni della partita; <b>Ricavo</b>: quanto rende un pezzo venduto; "
-        "<b>anno</b>: i giorni di un anno, per il costo di mantenimento; <b>V. max</b>: la domanda più alta di "
-        "un negozio in un giorno; <b>Vendit</b>: «fisse» o «casuali».</li>"
-        "<li>Per il magazzino e per i negozi: <b>ordine</b>, il costo di un ordine (un viaggio); <b>pezzo</b>, "
-        "il valore di un pezzo; <b>scorte</b>, il tasso annuo di mantenimento (la parte del valore di un pezzo "
-        "che costa tenerlo un anno); <b>Viaggio</b>, i giorni di viaggio; <b>Già in Magazzino</b> e <b>Già in "
-        "Negozio</b>, le scorte iniziali.</li>"
-        "<li><b>Scorta Sicur</b>, <b>Rid. Ord. M</b> e <b>U.Mol.Ord.M</b>: la scorta di sicurezza, la parte "
-        "della durata dopo la quale il magazzino ordina lotti più piccoli e quanti ordini di un negozio fanno "
-        "quel lotto. Li usa il suggerimento.</li></ul>"
-        "<h3>Costi e profitto</h3><ul>"
-        "<li>Ricavi = pezzi venduti × Ricavo.</li>"
-        "<li>Costo di acquisto = pezzi venduti × pezzo: si paga quando il pezzo è venduto, non quando si "
-        "ordina o quando arriva.</li>"
-        "<li>Costo degli ordini = numero di ordini × costo di un ordine, qualunque sia la quantità "
-        "ordinata.</li>"
-        "<li>Costo di mantenimento: ogni giorno, (pezzi in deposito + pezzi in viaggio) × scorte × pezzo / anno. "
-        "Si paga già dal momento in cui si fa l'ordine.</li>"
-        "<li>Profitto = Ricavi − (acquisto + ordini + mantenimento).</li></ul>"
-        "<h3>Tastiera</h3><ul>"
-        "<li><b>Tab</b> e <b>Maiusc+Tab</b> passano da un campo all'altro; <b>Spazio</b> o <b>Invio</b> premono "
-        "il pulsante che ha il fuoco.</li>"
-        "<li><b>Alt</b> con la lettera sottolineata apre un menu; <b>F1</b> questa guida, <b>F2</b> lo storico "
-        "e i grafici, <b>F3</b> la pagella.</li>"
-        "<li><b>Ctrl+O</b> apre una partita, <b>Ctrl+S</b> la salva, <b>Ctrl+Q</b> chiude il programma.</li>"
-        "<li>Durante l'esecuzione automatica <b>F5</b> la mette in pausa e la riprende, <b>F6</b> la fa avanzare di "
-        "un giorno mentre è in pausa; il ritmo si sceglie in <b>Visualizza</b>.</li>"
-        "</ul>"
-        "<h3>Partite, scenari e giornale</h3><ul>"
-        "<li><b>Salva partita</b> scrive un file <b>.fvl</b> con tutto ciò che è stato fatto: <b>Apri "
-        "partita</b> lo rigioca e riporta il tabellone esattamente a quel punto.</li>"
-        "<li>Uno <b>scenario</b> (<b>.fvs</b>) è un insieme di dati preparato dall'insegnante: <b>Apri "
-        "scenario</b> comincia una partita nuova con quei dati, e con Vendite «fisse» tutti incontrano la "
-        "stessa domanda.</li>"
-        "<li><b>Esporta giornale CSV</b> scrive una riga per ogni giorno giocato, da aprire con un foglio di "
-        "calcolo; <b>Esporta pagella PDF</b> stampa la pagella della partita.</li></ul>");
+               "<h2>Fornaval: guida</h2>"
+               "<h3>Lo scopo del gioco</h3>"
+               "<p>Una fabbrica rifornisce un magazzino, il magazzino rifornisce tre negozi e i clienti comprano nei "
+               "negozi, ogni giorno in quantità casuale. Giorno dopo giorno decidete quanti pezzi ordina il magazzino "
+               "alla fabbrica e quanti ne ordina ogni negozio al magazzino. Lo scopo è arrivare all'ultimo giorno con "
+               "il "
+               "<b>profitto</b> più alto: vendere il più possibile senza tenere troppa merce ferma e senza fare troppi "
+               "ordini.</p>"
+               "<h3>Come si gioca</h3><ol>"
+               "<li>All'avvio si apre la finestra <b>Dati della simulazione</b>: controllate i parametri e premete "
+               "<b>conferma dati</b>. Il programma calcola l'ordine medio del magazzino e quello di un negozio e li "
+               "mostra in basso a sinistra sul tabellone.</li>"
+               "<li>Scrivete gli ordini del giorno nei campi azzurri: <b>Ordine M.</b> per il magazzino, <b>1.</b>, "
+               "<b>2.</b> e <b>3.</b> per i negozi. Un ordine a 0 non ordina nulla.</li>"
+               "<li>Premete <b>Giorno successivo</b>: arriva la merce il cui viaggio è finito, partono gli ordini, i "
+               "clienti comprano e si aggiornano ricavi, costi e profitto. I campi degli ordini tornano a 0.</li>"
+               "<li>Continuate fino all'ultimo giorno. <b>Nuova</b> ricomincia da capo chiedendo di nuovo i dati; "
+               "<b>Vedi Dati</b> mostra i parametri senza ricominciare.</li></ol>"
+               "<h3>Le regole</h3><ul>"
+               "<li>Un ordine viaggia per i giorni di <b>Viaggio</b> (dalla fabbrica al magazzino) o <b>viaggio</b> "
+               "(dal magazzino ai negozi); la barra e il mezzo di trasporto mostrano a che punto è.</li>"
+               "<li>Su ogni percorso viaggia una sola spedizione alla volta: se si ordina di nuovo mentre la merce è "
+               "ancora in viaggio, la nuova spedizione prende il posto della vecchia e i pezzi di quella vecchia si "
+               "perdono. Conviene aspettare che la merce sia arrivata.</li>"
+               "<li>Il magazzino serve prima il negozio 1, poi il 2, poi il 3; se non ha abbastanza pezzi spedisce "
+               "quelli che ha e il resto dell'ordine si perde.</li>"
+               "<li>La domanda che un negozio non riesce a servire è persa: i clienti non tornano il giorno dopo.</li>"
+               "<li>Con Vendite «fisse» la sequenza della domanda non cambia; con «casuali» viene rimescolata ogni "
+               "giorno.</li></ul>"
+               "<h3>I campi del tabellone</h3><ul>"
+               "<li><b>Q In Viaggio</b> e <b>Giorni</b>: i pezzi in viaggio verso il magazzino o verso un negozio e i "
+               "giorni che mancano all'arrivo.</li>"
+               "<li><b>Magazzino</b> e <b>Posseduto</b>: i pezzi in deposito ora nel magazzino e in ogni negozio; "
+               "nella riga Totali, quelli dei tre negozi insieme.</li>"
+               "<li><b>Venduto</b>: la domanda estratta per ogni negozio nell'ultimo giorno (anche la parte che non "
+               "ha potuto servire); nella riga Totali, i pezzi venduti davvero.</li>"
+               "<li><b>Ricavo</b>, <b>acquisto</b>, <b>ordine</b>, <b>mantenim.</b>: ricavi e costi di ogni negozio "
+               "dall'inizio; quelli del magazzino sono sotto le monete; la riga Totali li somma.</li>"
+               "<li>Il numero sotto la gru (<b>Fabbrica</b>): i pezzi che la fabbrica ha messo nella catena, scorte "
+               "iniziali comprese.</li>"
+               "<li><b>Ordine medio Magazzino</b> e <b>Ordine medio Negozio</b>: il lotto economico calcolato alla "
+               "conferma dei dati (vedere «Come funziona il suggerimento»).</li>"
+               "<li><b>Giorno</b>: l'ultimo giorno simulato; <b>Profitto</b>: il profitto fino a oggi.</li></ul>"
+               "<h3>I dati della simulazione</h3><ul>"
+               "<li><b>durata</b>: i giorni della partita; <b>Ricavo</b>: quanto rende un pezzo venduto; "
+               "<b>anno</b>: i giorni di un anno, per il costo di mantenimento; <b>V. max</b>: la domanda più alta di "
+               "un negozio in un giorno; <b>Vendit</b>: «fisse» o «casuali».</li>"
+               "<li>Per il magazzino e per i negozi: <b>ordine</b>, il costo di un ordine (un viaggio); <b>pezzo</b>, "
+               "il valore di un pezzo; <b>scorte</b>, il tasso annuo di mantenimento (la parte del valore di un pezzo "
+               "che costa tenerlo un anno); <b>Viaggio</b>, i giorni di viaggio; <b>Già in Magazzino</b> e <b>Già in "
+               "Negozio</b>, le scorte iniziali.</li>"
+               "<li><b>Scorta Sicur</b>, <b>Rid. Ord. M</b> e <b>U.Mol.Ord.M</b>: la scorta di sicurezza, la parte "
+               "della durata dopo la quale il magazzino ordina lotti più piccoli e quanti ordini di un negozio fanno "
+               "quel lotto. Li usa il suggerimento.</li></ul>"
+               "<h3>Costi e profitto</h3><ul>"
+               "<li>Ricavi = pezzi venduti × Ricavo.</li>"
+               "<li>Costo di acquisto = pezzi venduti × pezzo: si paga quando il pezzo è venduto, non quando si "
+               "ordina o quando arriva.</li>"
+               "<li>Costo degli ordini = numero di ordini × costo di un ordine, qualunque sia la quantità "
+               "ordinata.</li>"
+               "<li>Costo di mantenimento: ogni giorno, (pezzi in deposito + pezzi in viaggio) × scorte × pezzo / "
+               "anno. "
+               "Si paga già dal momento in cui si fa l'ordine.</li>"
+               "<li>Profitto = Ricavi − (acquisto + ordini + mantenimento).</li></ul>"
+               "<h3>Tastiera</h3><ul>"
+               "<li><b>Tab</b> e <b>Maiusc+Tab</b> passano da un campo all'altro; <b>Spazio</b> o <b>Invio</b> premono "
+               "il pulsante che ha il fuoco.</li>"
+               "<li><b>Alt</b> con la lettera sottolineata apre un menu; <b>F1</b> questa guida, <b>F2</b> lo storico "
+               "e i grafici, <b>F3</b> la pagella.</li>"
+               "<li><b>Ctrl+O</b> apre una partita, <b>Ctrl+S</b> la salva, <b>Ctrl+Q</b> chiude il programma.</li>"
+               "<li>Durante l'esecuzione automatica <b>F5</b> la mette in pausa e la riprende, <b>F6</b> la fa "
+               "avanzare di "
+               "un giorno mentre è in pausa; il ritmo si sceglie in <b>Visualizza</b>.</li>"
+               "</ul>"
+               "<h3>Partite, scenari e giornale</h3><ul>"
+               "<li><b>Salva partita</b> scrive un file <b>.fvl</b> con tutto ciò che è stato fatto: <b>Apri "
+               "partita</b> lo rigioca e riporta il tabellone esattamente a quel punto.</li>"
+               "<li>Uno <b>scenario</b> (<b>.fvs</b>) è un insieme di dati preparato dall'insegnante: <b>Apri "
+               "scenario</b> comincia una partita nuova con quei dati, e con Vendite «fisse» tutti incontrano la "
+               "stessa domanda.</li>"
+               "<li><b>Esporta giornale CSV</b> scrive una riga per ogni giorno giocato, da aprire con un foglio di "
+               "calcolo; <b>Esporta pagella PDF</b> stampa la pagella della partita su una pagina.</li></ul>") +
+           findingsHtml();
 }
 
 QString aboutText() {
