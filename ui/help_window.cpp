@@ -288,8 +288,9 @@ QString findingsHtml() {
     return QStringLiteral(
                "<h3><a name=\"rilievi\"></a>I rilievi della partita</h3>"
                "<p>La <b>Pagella</b> elenca i momenti della partita che sono costati di più, i <b>rilievi</b>, dal più "
-               "costoso, con la causa e con ciò che ha fatto la politica di pianificazione, giocata sulla stessa "
-               "domanda, lo stesso giorno. <b>Storico e grafici</b> li segna con un triangolo giallo sopra i grafici, "
+               "costoso, con la causa e con ciò che ha fatto lo stesso giorno la politica del gioco, la regola del "
+               "suggerimento giocata sulla stessa domanda. <b>Storico e grafici</b> li segna con un triangolo giallo "
+               "sopra i grafici, "
                "con una barra per quelli di più giorni: il mouse sul triangolo mostra la spiegazione, un clic sceglie "
                "il giorno nella tabella e ne mostra le colonne del negozio o del magazzino. I costi sono stime, e "
                "quelli di rilievi diversi non si sommano: una spedizione sostituita e le vendite che ha fatto perdere "
