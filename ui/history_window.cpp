@@ -13,6 +13,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
@@ -279,6 +281,13 @@ HistoryWindow::HistoryWindow(GameContext& game, QWidget* owner)
     dayLabel_ = new QLabel;
     dayLabel_->setTextFormat(Qt::RichText);
     dayLabel_->setWordWrap(true);
+    dayLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // A finding's story can be long: past a few lines it scrolls, and the charts keep their room.
+    dayScroll_ = new QScrollArea;
+    dayScroll_->setWidget(dayLabel_);
+    dayScroll_->setWidgetResizable(true);
+    dayScroll_->setFrameShape(QFrame::NoFrame);
+    dayScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     auto* top = new QHBoxLayout;
     top->addWidget(policy_);
@@ -297,7 +306,7 @@ HistoryWindow::HistoryWindow(GameContext& game, QWidget* owner)
     box->setSpacing(3);
     box->addLayout(top);
     box->addWidget(split_, 1);
-    box->addWidget(dayLabel_);
+    box->addWidget(dayScroll_);
 
     legendPoints_ = charts_[Stock]->chart()->legend()->font().pointSizeF();
     for (int c = 0; c < ChartCount; ++c) {
@@ -534,6 +543,14 @@ void HistoryWindow::showDayCount() {
         html += heading ? QStringLiteral("<b>%1</b>").arg(line.toHtmlEscaped()) : line.toHtmlEscaped();
     }
     dayLabel_->setText(html);
+    fitDayText();
+}
+
+void HistoryWindow::fitDayText() {
+    // As tall as the text, up to the most lines that leave the charts their room.
+    const int most = dayLabel_->fontMetrics().lineSpacing() * kDayTextLines + 4;
+    const int width = std::max(dayScroll_->width() - dayScroll_->verticalScrollBar()->sizeHint().width(), 100);
+    dayScroll_->setFixedHeight(std::min(dayLabel_->heightForWidth(width), most));
 }
 
 QString HistoryWindow::dayText() const {
@@ -556,14 +573,12 @@ std::vector<std::pair<QString, bool>> HistoryWindow::dayLines() const {
             text += QStringLiteral(" I triangoli sopra i grafici segnano i rilievi della partita: un clic li spiega.");
         return {{text, false}};
     }
-    QString text =
-        QStringLiteral("Giorni giocati: %1. Giorno scelto: %2 (la linea verticale nei grafici).").arg(days).arg(*day);
+    QString text = QStringLiteral("Giorno scelto: %1 di %2 (la linea verticale).").arg(*day).arg(days);
     // The same day of the policy's game: where the player's profit stood against it.
     const int row = model_->rowOfDay(*day);
     if (const DayRecord* theirs = model_->policyDay(row))
-        text +=
-            QStringLiteral(" Profitto fino a quel giorno: tu %1 \u20AC, la politica sulla stessa domanda %2 \u20AC.")
-                .arg(euroText(model_->days()[static_cast<std::size_t>(row)].profit), euroText(theirs->profit));
+        text += QStringLiteral(" Profitto fin qui: tu %1 \u20AC, la politica %2 \u20AC.")
+                    .arg(euroText(model_->days()[static_cast<std::size_t>(row)].profit), euroText(theirs->profit));
     std::vector<std::pair<QString, bool>> lines{{text, false}};
     const auto tell = [&lines](const Finding& f) {
         lines.emplace_back(findingTitle(f), true);
@@ -677,6 +692,7 @@ void HistoryWindow::showEvent(QShowEvent* event) {
 void HistoryWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     fitLayout();
+    fitDayText();
 }
 
 }  // namespace fornaval::ui

@@ -17,6 +17,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QScrollArea;
 class QSplitter;
 class QTabWidget;
 class QTableView;
@@ -80,6 +81,8 @@ public:
     // and the overview's for the costliest.
     static std::vector<int> chartsOf(const Finding& f, std::size_t rank);
     static constexpr std::size_t kOverviewMarks = 10;
+    // The most lines the text below the charts takes before it scrolls.
+    static constexpr int kDayTextLines = 6;
     // Chooses the finding's first day, shows its stock point's columns in the table and
     // says below the charts what happened and what the policy did (a click on its mark).
     void selectFinding(std::size_t index);
@@ -118,6 +121,7 @@ private:
     void fitLayout();
     void fitTableColumns();
     void showDayCount();
+    void fitDayText();
     // The line below the charts, line by line: the headings of findings are marked.
     std::vector<std::pair<QString, bool>> dayLines() const;
     void askAndSave(int which);
@@ -132,6 +136,7 @@ private:
     QComboBox* point_;
     QCheckBox* policy_;
     QLabel* dayLabel_;
+    QScrollArea* dayScroll_;
     std::array<DayChart*, ChartCount> charts_{};
     std::array<bool, ChartCount> stale_{};  // to redraw when its tab is next shown
     std::vector<DayRecord> pending_;

@@ -800,7 +800,7 @@ void HistoryTest::thePolicysSameDay() {
     QVERIFY(!m.index(3, m.columnNamed(QStringLiteral("giorno"))).data(Qt::ToolTipRole).isValid());
 
     w.selectDay(17);
-    QVERIFY2(w.dayText().contains(QStringLiteral("tu %1 €, la politica sulla stessa domanda %2 €")
+    QVERIFY2(w.dayText().contains(QStringLiteral("tu %1 €, la politica %2 €")
                                       .arg(euroText(b.game.log().days()[16].profit), euroText(policy[16].profit))),
              qPrintable(w.dayText()));
 }
