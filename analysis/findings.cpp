@@ -18,7 +18,7 @@ namespace th = finding_thresholds;
 // ---- Numbers as the program shows them: whole numbers, money with the comma --------
 
 std::string num(std::int64_t n) { return std::to_string(n); }
-std::string euro(Money m) { return moneyText(m, ',') + " €"; }
+std::string euro(Money m) { return sentenceEuro(m) + " €"; }
 
 // A decimal with the comma and `places` places, as the command line's table writes them.
 std::string decimal(double x, int places) {
@@ -856,6 +856,19 @@ private:
 };
 
 }  // namespace
+
+std::string sentenceEuro(Money m) {
+    // To the cent, half away from zero, in wide arithmetic: the money range's ends round too.
+    const __int128 count = m.count();
+    const __int128 cents = (count < 0 ? count - 50 : count + 50) / 100;
+    const auto whole = static_cast<std::uint64_t>((cents < 0 ? -cents : cents) / 100);
+    const auto part = static_cast<unsigned>((cents < 0 ? -cents : cents) % 100);
+    std::string out = (cents < 0 ? "-" : "") + std::to_string(whole);
+    if (part == 0) return out;
+    char buf[4];
+    std::snprintf(buf, sizeof buf, "%02u", part);
+    return out + "," + buf;
+}
 
 GameAnalysis analyseGame(const GameLog& log, std::span<const DayRecord> policy, std::string_view policyFailure,
                          std::size_t gapDays) {

@@ -160,6 +160,10 @@ struct GameAnalysis {
     std::string failure;            // why there is no analysis (an amount beyond the money range)
 };
 
+// An amount as the findings' sentences write it: whole euro when it is whole, otherwise to
+// the cent ("2,50"), rounded half away from zero; the finding's `euro` keeps it exact.
+std::string sentenceEuro(Money m);
+
 // The findings and the gap days of a player's game, with the policy's days on the same
 // demand (policyOnSameDemand). Never throws: a failure is reported in `failure`.
 GameAnalysis analyseGame(const GameLog& log, std::span<const DayRecord> policy, std::string_view policyFailure = {},

@@ -7,12 +7,13 @@ set -euo pipefail
 
 # Debian's qt6-charts-dev needs the CMake files of Qt OpenGL without depending on them.
 # Open MPI builds and runs fornaval-lab-mpi, the lab over the processes of an MPI job.
+# poppler-utils reads the report's PDF back in the tests (its pages, its text).
 packages=(
   build-essential cmake pkg-config
   libgtest-dev libbenchmark-dev libcli11-dev libzip-dev
   qt6-base-dev qt6-svg-dev qt6-charts-dev libqt6opengl6-dev qt6-base-dev-tools
   fonts-wine qt6-translations-l10n
-  xvfb xauth openbox xdotool x11-utils imagemagick libxcb1-dev
+  xvfb xauth openbox xdotool x11-utils imagemagick libxcb1-dev poppler-utils
   libopenmpi-dev openmpi-bin
 )
 if [ "${FORNAVAL_WITH_FUZZ:-0}" = 1 ]; then

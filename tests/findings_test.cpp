@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <limits>
 #include <map>
 #include <random>
 #include <string>
@@ -94,8 +95,8 @@ TEST(Findings, ShipmentsReplacedOnTheirWayAndTheSalesTheyWouldHaveSaved) {
     EXPECT_EQ(shop[0].euro, euro("30"));
     EXPECT_EQ(shop[0].text,
               "Il giorno 2 è partita una spedizione di 4 pezzi per il Negozio 1 mentre 5 pezzi erano ancora in "
-              "viaggio: i 5 pezzi non sono mai arrivati (costo stimato 30 €: 2,5 € del viaggio che non è arrivato, "
-              "0,5 € di mantenimento durante il viaggio e il margine di 1 vendita persa (27 € di margine) che sarebbe "
+              "viaggio: i 5 pezzi non sono mai arrivati (costo stimato 30 €: 2,50 € del viaggio che non è arrivato, "
+              "0,50 € di mantenimento durante il viaggio e il margine di 1 vendita persa (27 € di margine) che sarebbe "
               "stata salvata).");
     EXPECT_TRUE(shop[0].policy.known);
     EXPECT_FALSE(shop[0].policy.text.empty());
@@ -295,8 +296,8 @@ TEST(Findings, StockFarBeyondWhatWasUsedBeforeTheNextDelivery) {
     EXPECT_EQ(excess[0].euro, euro("12"));
     EXPECT_EQ(excess[0].text,
               "Dal giorno 3 al giorno 6 il Negozio 1 ha tenuto fino a 30 pezzi che non ha usato prima della fine della "
-              "partita, oltre la domanda attesa in 2 viaggi (12 pezzi): in quei giorni ha pagato 12,6 € di "
-              "mantenimento, la politica 10,4 €, e 12 € erano per i pezzi inutilizzati.");
+              "partita, oltre la domanda attesa in 2 viaggi (12 pezzi): in quei giorni ha pagato 12,60 € di "
+              "mantenimento, la politica 10,40 €, e 12 € erano per i pezzi inutilizzati.");
     // At the threshold, and above it with no more holding than the policy's: no finding.
     EXPECT_TRUE(only(a, FindingKind::excessStock, Node::N2).empty());
     EXPECT_TRUE(only(a, FindingKind::excessStock, Node::N3).empty());
@@ -325,7 +326,7 @@ TEST(Findings, OrdersSwingingFarMoreThanDemand) {
     EXPECT_EQ(swinging[0].text,
               "La varianza degli ordini del Negozio 1 è stata 12,00 volte quella della domanda a cui rispondevano (i "
               "clienti), per la politica 0,00 volte, con ordini fino a 8 pezzi: il mantenimento del Negozio 1 è "
-              "costato 2,4 € più che alla politica.");
+              "costato 2,40 € più che alla politica.");
     EXPECT_EQ(swinging[0].policy.text, "La politica sulla stessa domanda ha fatto 0 ordini.");
     // Shop 2's steady orders vary less than its demand.
     EXPECT_TRUE(only(a, FindingKind::variableOrders, Node::N2).empty());
@@ -350,6 +351,29 @@ TEST(Findings, TheDaysTheGapToThePolicyGrew) {
     EXPECT_EQ(a.gapDays[1].day, 2);
     EXPECT_EQ(a.gapDays[1].growth, euro("10"));
     EXPECT_EQ(a.gapDays[1].playerOrders[idx(Node::M)], 0);
+}
+
+// The sentences say amounts to the cent, as the windows show them: the holding costs'
+// ten-thousandths ("266,6952 €") are not for people.
+TEST(Findings, AmountsInTheSentencesAreToTheCent) {
+    struct Case {
+        std::int64_t count;  // ten-thousandths
+        const char* said;
+    };
+    const Case cases[] = {
+        {0, "0"},
+        {1700000, "170"},
+        {25000, "2,50"},
+        {2666952, "266,70"},
+        {49, "0"},  // under half a cent: no minus either
+        {-49, "0"},
+        {50, "0,01"},
+        {-50, "-0,01"},
+        {-1234567, "-123,46"},
+        {std::numeric_limits<std::int64_t>::max(), "922337203685477,58"},
+        {std::numeric_limits<std::int64_t>::min(), "-922337203685477,58"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(sentenceEuro(Money::fromCount(c.count)), c.said) << "count " << c.count;
 }
 
 TEST(Findings, NoGameNoFindingsAndAmountsBeyondRangeAreReported) {
@@ -430,7 +454,7 @@ TEST(Findings, RandomGamesAddUpAndNeverOverlap) {
             lostPieces += f.pieces;
             EXPECT_NE(
                 f.text.find(" ha perso " + std::to_string(f.pieces) + (f.pieces == 1 ? " vendita (" : " vendite (") +
-                            moneyText(f.euro) + " € di margine): "),
+                            sentenceEuro(f.euro) + " € di margine): "),
                 std::string::npos);
         }
         EXPECT_EQ(lostMargin, ind.total.lostMargin);

@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScatterSeries>
 #include <QToolTip>
 #include <QValueAxis>
 
@@ -30,7 +31,28 @@ QPen pen(const QColor& colour, qreal width, Qt::PenStyle style) {
 // Days on the axis beyond which bars touch: narrower ones would blur into stripes.
 constexpr int kSpacedBars = 60;
 
+// The signs of the findings: a warning triangle, dark edged so that it shows on any colour.
+const QColor kSignFill = palette::yellow;
+const QColor kSignEdge{0x5A, 0x4A, 0x00};
+const QColor kLaneFill{0xC9, 0xA9, 0x00};
+constexpr qreal kSignSize = 12.0;
+// How near to a sign, in pixels, a click or the mouse takes it.
+constexpr double kSignReach = 8.0;
+
 }  // namespace
+
+double niceStep(double range, int ticks, double least) {
+    const double rough = range / std::max(ticks, 1);
+    if (!(rough > 0.0)) return least;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(rough)));
+    double step = 10 * magnitude;
+    for (const double nice : {1.0, 2.0, 2.5, 5.0})
+        if (nice * magnitude >= rough) {
+            step = nice * magnitude;
+            break;
+        }
+    return std::max(step, least);
+}
 
 DayChart::DayChart(const QString& title, Unit unit, std::vector<Series> series, QWidget* parent)
     // Given its chart from the start: a view made without one makes a chart of its own,
@@ -100,18 +122,37 @@ DayChart::DayChart(const QString& title, Unit unit, std::vector<Series> series, 
         plotHeight_ = static_cast<int>(area.height());
         fitAxes();
         placeMarker();
+        placeMarks();
     });
     marker_ = new QLineSeries;
     marker_->setName(QStringLiteral("giorno scelto"));
     marker_->setPen(pen(QColor(0x44, 0x44, 0x44), 1.5, Qt::DashDotLine));
     attach(marker_);
+    // The findings' lane: bars over their stretches, and the signs on top.
+    laneTop_ = new QLineSeries(chart);
+    laneBottom_ = new QLineSeries(chart);
+    lane_ = new QAreaSeries(laneTop_, laneBottom_);
+    lane_->setName(QStringLiteral("durata dei rilievi"));
+    // No edge: the bars are joined along the lane's middle, where the area has no height.
+    lane_->setBrush(kLaneFill);
+    lane_->setPen(Qt::NoPen);
+    attach(lane_);
+    signs_ = new QScatterSeries;
+    signs_->setName(QStringLiteral("rilievi"));
+    signs_->setMarkerShape(QScatterSeries::MarkerShapeTriangle);
+    signs_->setMarkerSize(kSignSize);
+    signs_->setColor(kSignFill);
+    signs_->setBorderColor(kSignEdge);
+    attach(signs_);
 
     // A click on a legend entry hides or shows its series; the entry stays, dimmed.
     for (QLegendMarker* m : chart->legend()->markers()) {
-        if (m->series() == marker_) {
+        // The signs explain themselves under the mouse; the legend has no room to spare.
+        if (m->series() == marker_ || m->series() == lane_ || m->series() == signs_) {
             m->setVisible(false);
             continue;
         }
+
         const auto it = std::find(drawn_.begin(), drawn_.end(), m->series());
         if (it == drawn_.end()) continue;
         const auto i = static_cast<std::size_t>(it - drawn_.begin());
@@ -218,6 +259,7 @@ void DayChart::redraw() {
     }
     fitAxes();
     placeMarker();
+    placeMarks();
 }
 
 void DayChart::fitAxes() {
@@ -247,19 +289,18 @@ void DayChart::fitAxes() {
     // plot's height holds apart.
     if (high - low < 4.0) high = low + 4.0;
     const int ticks = std::clamp(static_cast<int>(chart()->plotArea().height() / 30.0), 2, 6);
-    const double rough = (high - low) / ticks;
-    const double magnitude = std::pow(10.0, std::floor(std::log10(rough)));
-    double step = 10 * magnitude;
-    for (const double nice : {1.0, 2.0, 2.5, 5.0})
-        if (nice * magnitude >= rough) {
-            step = nice * magnitude;
-            break;
-        }
-    step = std::max(step, 1.0);
+    const double step = niceStep(high - low, ticks);
     y_->setTickType(QValueAxis::TicksDynamic);
     y_->setTickAnchor(0.0);
     y_->setTickInterval(step);
-    y_->setRange(std::floor(low / step) * step, std::ceil(high / step) * step);
+    double top = std::ceil(high / step) * step;
+    // The findings' lane above the figures, so that no sign hides one.
+    if (marksShown()) {
+        laneY_ = top + 0.45 * step;
+        laneHalf_ = 0.1 * step;
+        top += 0.9 * step;
+    }
+    y_->setRange(std::floor(low / step) * step, top);
 }
 
 void DayChart::markDay(std::optional<int> day) {
@@ -274,6 +315,83 @@ void DayChart::placeMarker() {
     }
     const double d = *marked_;
     marker_->replace(QList<QPointF>{QPointF(d, y_->min()), QPointF(d, y_->max())});
+}
+
+void DayChart::setMarks(std::vector<Mark> marks) {
+    const bool had = marksShown();
+    marks_ = std::move(marks);
+    // The lane comes and goes with the marks, and the axis with it.
+    if (had != marksShown())
+        redraw();
+    else
+        placeMarks();
+}
+
+bool DayChart::marksShown() const { return !marks_.empty(); }
+
+void DayChart::placeMarks() {
+    const bool shown = marksShown();
+    QList<QPointF> signs, top, bottom;
+    if (shown) {
+        signs.reserve(static_cast<qsizetype>(marks_.size()));
+        for (const Mark& m : marks_) {
+            signs.append(QPointF(m.day, laneY_));
+            if (m.lastDay <= m.day) continue;
+            const double from = m.day - 0.45, to = m.lastDay + 0.45;
+            const double up = laneY_ + laneHalf_, down = laneY_ - laneHalf_;
+            top << QPointF(from, laneY_) << QPointF(from, up) << QPointF(to, up) << QPointF(to, laneY_);
+            bottom << QPointF(from, laneY_) << QPointF(from, down) << QPointF(to, down) << QPointF(to, laneY_);
+        }
+    }
+    signs_->setVisible(shown);
+    lane_->setVisible(shown && !top.isEmpty());
+    // A series shown again brings its legend entry back.
+    for (QAbstractSeries* s : {static_cast<QAbstractSeries*>(signs_), static_cast<QAbstractSeries*>(lane_)})
+        for (QLegendMarker* m : chart()->legend()->markers(s)) m->setVisible(false);
+    signs_->replace(signs);
+    laneTop_->replace(top);
+    laneBottom_->replace(bottom);
+}
+
+QPointF DayChart::markPoint(int i) const { return pointOf(marks_[static_cast<std::size_t>(i)].day, laneY_); }
+
+std::optional<int> DayChart::markAt(const QPointF& point) const {
+    if (!marksShown()) return std::nullopt;
+    std::optional<int> best;
+    double nearest = 0.0;
+    const double laneTop = pointOf(0, laneY_ + laneHalf_).y() - 2, laneBottom = pointOf(0, laneY_ - laneHalf_).y() + 2;
+    for (std::size_t i = 0; i < marks_.size(); ++i) {
+        const Mark& m = marks_[i];
+        const QPointF sign = pointOf(m.day, laneY_);
+        double away = std::hypot(point.x() - sign.x(), point.y() - sign.y());
+        if (away > kSignReach) {
+            // On the bar of a stretch: as near as its sign's reach.
+            const double from = pointOf(m.day - 0.45, laneY_).x(), to = pointOf(m.lastDay + 0.45, laneY_).x();
+            if (m.lastDay <= m.day || point.x() < from || point.x() > to || point.y() < laneTop ||
+                point.y() > laneBottom)
+                continue;
+            away = kSignReach;
+        }
+        if (!best || away < nearest) {
+            best = static_cast<int>(i);
+            nearest = away;
+        }
+    }
+    return best;
+}
+
+QString DayChart::marksAt(const QPointF& point) const {
+    const std::optional<int> first = markAt(point);
+    if (!first) return {};
+    // Every sign as near as the first one: signs of one day stand on one another.
+    const QPointF at = markPoint(*first);
+    QStringList tips;
+    for (std::size_t i = 0; i < marks_.size(); ++i) {
+        const QPointF sign = markPoint(static_cast<int>(i));
+        if (static_cast<int>(i) == *first || std::hypot(sign.x() - at.x(), sign.y() - at.y()) < 1.0)
+            tips << marks_[i].tip;
+    }
+    return tips.join(QStringLiteral("\n\n"));
 }
 
 QList<QPointF> DayChart::values(int i) const {
@@ -328,22 +446,33 @@ QImage DayChart::image() { return grab().toImage(); }
 QString DayChart::title() const { return chart()->title(); }
 
 void DayChart::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && clicked)
-        if (const std::optional<double> day = dayAt(event->position())) clicked(*day);
+    if (event->button() == Qt::LeftButton) {
+        if (const std::optional<int> mark = markAt(event->position())) {
+            if (markClicked) markClicked(*mark);
+        } else if (const std::optional<double> day = dayAt(event->position())) {
+            if (clicked) clicked(*day);
+        }
+    }
     QChartView::mousePressEvent(event);
 }
 
 void DayChart::mouseMoveEvent(QMouseEvent* event) {
     QChartView::mouseMoveEvent(event);
-    const std::optional<double> day = dayAt(event->position());
-    const QString text = day ? valuesAt(*day) : QString();
+    // A finding's sentences wrap; the day's values stand one to a line.
+    QString text = marksAt(event->position());
+    const bool sentences = !text.isEmpty();
+    if (!sentences) {
+        const std::optional<double> day = dayAt(event->position());
+        text = day ? valuesAt(*day) : QString();
+    }
     if (text.isEmpty())
         QToolTip::hideText();
     else
-        QToolTip::showText(
-            event->globalPosition().toPoint(),
-            QStringLiteral("<p style=\"white-space:pre\">") + text.toHtmlEscaped() + QStringLiteral("</p>"),
-            viewport());
+        QToolTip::showText(event->globalPosition().toPoint(),
+                           (sentences ? QStringLiteral("<p style=\"white-space:pre-wrap\">")
+                                      : QStringLiteral("<p style=\"white-space:pre\">")) +
+                               text.toHtmlEscaped() + QStringLiteral("</p>"),
+                           viewport());
 }
 
 void DayChart::leaveEvent(QEvent* event) {

@@ -15,6 +15,7 @@
 class QAbstractSeries;
 class QAreaSeries;
 class QLineSeries;
+class QScatterSeries;
 class QValueAxis;
 
 namespace fornaval::ui {
@@ -34,10 +35,15 @@ inline const QColor reddishPurple{0xCC, 0x79, 0xA7};
 inline const QColor grey{0x80, 0x80, 0x80};
 }  // namespace palette
 
+// A round step for an axis running over `range` in about `ticks` steps: 1, 2, 2,5 or 5
+// times a power of ten, and never below `least`.
+double niceStep(double range, int ticks, double least = 1.0);
+
 // One chart of the history: figures of the day records drawn day by day, as lines or as
 // bars stacked one on another, the same figures of the planning policy played on the same
 // demand as dashed lines that can be hidden, a day that can be marked with a vertical
-// line, clicks that pick a day and a tooltip with the day's values under the mouse.
+// line, clicks that pick a day and a tooltip with the day's values under the mouse. Above
+// the plot, in a lane of their own, signs mark the game's findings: clicked, they say so.
 class DayChart final : public QChartView {
 public:
     // A figure of a day: pieces, or money in ten-thousandths of a euro (by the chart's unit).
@@ -61,6 +67,14 @@ public:
         QString longName = {};  // in the tooltip, where the colour is not there to tell; the name if empty
     };
 
+    // A sign above the plot on a day, with a bar to the last day of a stretch.
+    struct Mark {
+        int day = 0;
+        int lastDay = 0;
+        QString tip;  // what it marks, for the tooltip
+        int id = -1;  // the caller's own, handed back with a click
+    };
+
     DayChart(const QString& title, Unit unit, std::vector<Series> series, QWidget* parent = nullptr);
 
     // Draws these days, and the policy's on the same demand (null or empty when there are
@@ -74,6 +88,17 @@ public:
     // The vertical line on a day; none with nullopt.
     void markDay(std::optional<int> day);
     std::optional<int> markedDay() const { return marked_; }
+
+    // The signs above the plot, replacing those before; none with an empty list.
+    void setMarks(std::vector<Mark> marks);
+    const std::vector<Mark>& marks() const { return marks_; }
+    // The mark whose sign or bar lies under a point of the view (the first of those
+    // nearest), while the signs are shown.
+    std::optional<int> markAt(const QPointF& point) const;
+    // The point of the view where a mark's sign is drawn.
+    QPointF markPoint(int i) const;
+    // Whether there are signs to draw, and a lane above the plot for them.
+    bool marksShown() const;
 
     // The day value under a point of the view (in its coordinates), if the point is on the
     // plot area.
@@ -99,6 +124,8 @@ public:
 
     // A left click on the plot area, with the day value under it.
     std::function<void(double)> clicked;
+    // A left click on a mark's sign or bar instead, with the mark's index.
+    std::function<void(int)> markClicked;
     // "Salva come PNG..." from the context menu.
     std::function<void()> saveRequested;
 
@@ -119,7 +146,9 @@ private:
     void redraw();
     void fitAxes();
     void placeMarker();
+    void placeMarks();
     void showSeries(int i);
+    QString marksAt(const QPointF& point) const;
 
     Unit unit_;
     std::vector<Series> specs_;
@@ -128,6 +157,11 @@ private:
     std::vector<QLineSeries*> upper_, lower_;  // a bar's bounds, null for a line
     std::vector<bool> hidden_;                 // by a click on the legend
     QLineSeries* marker_ = nullptr;
+    QScatterSeries* signs_ = nullptr;
+    QAreaSeries* lane_ = nullptr;
+    QLineSeries *laneTop_ = nullptr, *laneBottom_ = nullptr;
+    std::vector<Mark> marks_;
+    double laneY_ = 0.0, laneHalf_ = 0.0;  // the lane's middle and half its height, in values
     QValueAxis* x_ = nullptr;
     QValueAxis* y_ = nullptr;
     std::optional<int> marked_;

@@ -38,16 +38,30 @@ int DayLogModel::columnCount(const QModelIndex& parent) const {
 QVariant DayLogModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount()) return {};
     const DayColumn& c = column(index.column());
-    const std::int64_t v = c.value(days_[static_cast<std::size_t>(index.row())]);
+    const DayRecord& day = days_[static_cast<std::size_t>(index.row())];
+    const std::int64_t v = c.value(day);
     const bool money = c.format == DayColumnFormat::money;
+    const auto shown = [&c](std::int64_t x) -> QString {
+        switch (c.format) {
+            case DayColumnFormat::money: return euroText(Money::fromCount(x));
+            case DayColumnFormat::flag: return x != 0 ? QStringLiteral("sì") : QStringLiteral("no");
+            case DayColumnFormat::count: return c.unit.empty() ? QString::number(x) : piecesText(x);
+        }
+        return {};
+    };
     switch (role) {
         case Qt::DisplayRole:
-            switch (c.format) {
-                case DayColumnFormat::money: return euroText(Money::fromCount(v));
-                case DayColumnFormat::flag: return v != 0 ? QStringLiteral("sì") : QString();
-                case DayColumnFormat::count: return c.unit.empty() ? QString::number(v) : piecesText(v);
-            }
-            return {};
+            if (c.format == DayColumnFormat::flag && v == 0) return QString();
+            return shown(v);
+        case Qt::ToolTipRole: {
+            // The same day of the policy's game, for a figure of the day's own.
+            const DayRecord* theirs = policyDay(index.row());
+            if (!theirs || c.point == DayColumnPoint::day) return {};
+            return QStringLiteral("%1, giorno %2: %3\nLa politica sulla stessa domanda: %4")
+                .arg(qstr(c.label).replace(QLatin1Char('\n'), QLatin1Char(' ')))
+                .arg(day.day)
+                .arg(shown(v), shown(c.value(*theirs)));
+        }
         case ValueRole: return QVariant::fromValue<qint64>(v);
         case Qt::TextAlignmentRole:
             return QVariant::fromValue((c.format == DayColumnFormat::flag ? Qt::AlignHCenter : Qt::AlignRight) |
@@ -93,6 +107,14 @@ void DayLogModel::append(std::span<const DayRecord> days) {
     beginInsertRows(QModelIndex(), first, first + static_cast<int>(days.size()) - 1);
     days_.insert(days_.end(), days.begin(), days.end());
     endInsertRows();
+}
+
+const DayRecord* DayLogModel::policyDay(int row) const {
+    if (row < 0 || static_cast<std::size_t>(row) >= days_.size()) return nullptr;
+    const auto r = static_cast<std::size_t>(row);
+    // The policy plays the player's days one for one, unless it stopped early.
+    if (r < policy_.size() && policy_[r].day == days_[r].day) return &policy_[r];
+    return nullptr;
 }
 
 int DayLogModel::rowNearest(double x) const {

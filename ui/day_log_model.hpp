@@ -1,6 +1,7 @@
 #pragma once
 
 #include <span>
+#include <utility>
 #include <vector>
 
 #include <QAbstractTableModel>
@@ -35,6 +36,11 @@ public:
     void reset(std::span<const DayRecord> days);
     void append(std::span<const DayRecord> days);
 
+    // The planning policy's days on the same demand: a cell's tooltip gives the policy's
+    // figure of the same day.
+    void setPolicy(std::vector<DayRecord> days) { policy_ = std::move(days); }
+    const DayRecord* policyDay(int row) const;
+
     // The stock point whose columns are shown: a shop, the warehouse, or the chain's totals.
     DayColumnPoint point() const { return point_; }
     void setPoint(DayColumnPoint point);
@@ -54,6 +60,7 @@ private:
     std::vector<std::size_t> shown_;  // indices into all_
     DayColumnPoint point_ = DayColumnPoint::N1;
     std::vector<DayRecord> days_;
+    std::vector<DayRecord> policy_;
 };
 
 }  // namespace fornaval::ui

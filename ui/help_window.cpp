@@ -6,6 +6,7 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
+#include "analysis/findings.hpp"
 #include "core/arith.hpp"
 #include "core/context.hpp"
 #include "core/version.hpp"
@@ -262,7 +263,72 @@ QString scenarioHtml(const std::string& title, const std::string& code, const st
     return html + QStringLiteral("<hr>");
 }
 
-QString guideHtml() {
+namespace {
+
+// A threshold of the findings, as the guide writes it: "2", "1,5".
+QString threshold(double x) { return QString::number(x, 'g', 4).replace(QLatin1Char('.'), QLatin1Char(',')); }
+
+// A kind of finding or a cause of lost sales: its label, then what it means, from the
+// analysis's own table.
+QString term(std::string_view label, std::string_view meaning) {
+    return QStringLiteral("<b>%1</b>: %2.").arg(esc(label), esc(meaning));
+}
+
+// The findings: each kind with a short example, and the causes of lost sales.
+QString findingsHtml() {
+    namespace th = finding_thresholds;
+    const auto kind = [](FindingKind k, const QString& example) {
+        return QStringLiteral("<p>%1<br><i>Esempio:</i> %2</p>").arg(term(info(k).label, info(k).meaning), example);
+    };
+    QString causes;
+    for (std::size_t c = 1; c < static_cast<std::size_t>(LostSaleCause::count); ++c) {
+        const LostSaleCauseInfo& i = info(static_cast<LostSaleCause>(c));
+        causes += QStringLiteral("<li>") + term(i.label, i.meaning) + QStringLiteral("</li>");
+    }
+    return QStringLiteral(
+               "<h3><a name=\"rilievi\"></a>I rilievi della partita</h3>"
+               "<p>La <b>Pagella</b> elenca i momenti della partita che sono costati di più, i <b>rilievi</b>, dal più "
+               "costoso, con la causa e con ciò che ha fatto lo stesso giorno la politica del gioco, la regola del "
+               "suggerimento giocata sulla stessa domanda. <b>Storico e grafici</b> li segna con un triangolo giallo "
+               "sopra i grafici, con una barra per quelli di più giorni: il mouse sul triangolo mostra la spiegazione, "
+               "un clic sceglie "
+               "il giorno nella tabella e ne mostra le colonne del negozio o del magazzino. I costi sono stime, e "
+               "quelli di rilievi diversi non si sommano: una spedizione sostituita e le vendite che ha fatto perdere "
+               "sono due rilievi.</p>") +
+           kind(FindingKind::replacedShipment,
+                QStringLiteral("il Negozio 1 ordina 10 pezzi il giorno 12; il giorno 14, mentre quei pezzi sono ancora "
+                               "in viaggio, ordina altri 8 pezzi: i 10 pezzi del giorno 12 non arrivano più, e il loro "
+                               "viaggio è pagato per niente. Prima di ordinare di nuovo conviene aspettare che "
+                               "<b>Giorni</b> torni a 0.")) +
+           kind(FindingKind::partlyFilledOrder,
+                QStringLiteral("il magazzino ha 6 pezzi e il Negozio 2 ne ordina 14: partono 6 pezzi, gli altri 8 non "
+                               "partiranno più.")) +
+           kind(FindingKind::unfilledOrder,
+                QStringLiteral("il magazzino non ha più pezzi e il Negozio 3 ne ordina 14: non parte nulla, e il "
+                               "negozio resta senza la merce che aspettava. Il magazzino va rifornito in tempo: il suo "
+                               "viaggio è il più lungo.")) +
+           kind(FindingKind::lostSales,
+                QStringLiteral("dal giorno 40 al giorno 44 il Negozio 1 resta senza pezzi e perde 9 vendite; ognuna "
+                               "costa il margine di un pezzo (ricavo meno costo del pezzo). La causa è una di "
+                               "queste:")) +
+           QStringLiteral("<ul>%1</ul>").arg(causes) +
+           kind(
+               FindingKind::excessStock,
+               QStringLiteral("il magazzino riceve 400 pezzi e all'arrivo successivo ne ha ancora 250 mai usati, e per "
+                              "tutti quei giorni ne paga il mantenimento. È un rilievo quando i pezzi rimasti fermi "
+                              "fino all'arrivo successivo sono più della domanda attesa in %1 viaggi, e il "
+                              "mantenimento è costato più che alla politica.")
+                   .arg(threshold(th::kExcessTrips))) +
+           kind(FindingKind::variableOrders,
+                QStringLiteral("i clienti di un negozio comprano ogni giorno fra 0 e 4 pezzi, ma il negozio ordina una "
+                               "volta 2 pezzi e un'altra 30. È un rilievo quando la varianza degli ordini, divisa per "
+                               "quella della domanda a cui rispondono, supera %1 ed è più di %2 volte quella della "
+                               "politica sulla stessa domanda.")
+                    .arg(threshold(th::kVariabilityAtLeast), threshold(th::kVariabilityOverPolicy)));
+}
+
+// What the game is and how it is played.
+QString gameGuideHtml() {
     return QStringLiteral(
         "<h2>Fornaval: guida</h2>"
         "<h3>Lo scopo del gioco</h3>"
@@ -342,8 +408,12 @@ QString guideHtml() {
         "scenario</b> comincia una partita nuova con quei dati, e con Vendite «fisse» tutti incontrano la "
         "stessa domanda.</li>"
         "<li><b>Esporta giornale CSV</b> scrive una riga per ogni giorno giocato, da aprire con un foglio di "
-        "calcolo; <b>Esporta pagella PDF</b> stampa la pagella della partita.</li></ul>");
+        "calcolo; <b>Esporta pagella PDF</b> stampa la pagella della partita su una pagina.</li></ul>");
 }
+
+}  // namespace
+
+QString guideHtml() { return gameGuideHtml() + findingsHtml(); }
 
 QString aboutText() {
     return QStringLiteral(

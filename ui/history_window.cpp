@@ -13,6 +13,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
@@ -26,6 +28,8 @@
 #include "ui/day_chart.hpp"
 #include "ui/day_log_model.hpp"
 #include "ui/export_file.hpp"
+#include "ui/figure_text.hpp"
+#include "ui/finding_text.hpp"
 #include "ui/look.hpp"
 #include "ui/settings.hpp"
 
@@ -164,6 +168,17 @@ QWidget* page(std::initializer_list<QWidget*> charts) {
 
 constexpr const char* kPolicyKey = "storico/politica";
 
+// A finding as its mark's tooltip and the line below the charts tell it: what, where,
+// when and how much, the analysis's sentence, and what the policy did on the same day.
+QString findingStory(const Finding& f) {
+    QString story = findingTitle(f) + QLatin1Char('\n') + qstr(f.text);
+    if (f.policy.known) story += QLatin1Char('\n') + qstr(f.policy.text);
+    return story;
+}
+
+// The most findings the line below the charts tells for a day chosen on its own.
+constexpr std::size_t kFindingsOfADay = 2;
+
 }  // namespace
 
 HistoryWindow::HistoryWindow(GameContext& game, QWidget* owner)
@@ -264,8 +279,15 @@ HistoryWindow::HistoryWindow(GameContext& game, QWidget* owner)
     save->setMenu(menu);
 
     dayLabel_ = new QLabel;
-    dayLabel_->setTextFormat(Qt::PlainText);
+    dayLabel_->setTextFormat(Qt::RichText);
     dayLabel_->setWordWrap(true);
+    dayLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // A finding's story can be long: past a few lines it scrolls, and the charts keep their room.
+    dayScroll_ = new QScrollArea;
+    dayScroll_->setWidget(dayLabel_);
+    dayScroll_->setWidgetResizable(true);
+    dayScroll_->setFrameShape(QFrame::NoFrame);
+    dayScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     auto* top = new QHBoxLayout;
     top->addWidget(policy_);
@@ -284,7 +306,7 @@ HistoryWindow::HistoryWindow(GameContext& game, QWidget* owner)
     box->setSpacing(3);
     box->addLayout(top);
     box->addWidget(split_, 1);
-    box->addWidget(dayLabel_);
+    box->addWidget(dayScroll_);
 
     legendPoints_ = charts_[Stock]->chart()->legend()->font().pointSizeF();
     for (int c = 0; c < ChartCount; ++c) {
@@ -297,6 +319,11 @@ HistoryWindow::HistoryWindow(GameContext& game, QWidget* owner)
         chart->clicked = [this](double x) {
             const int row = model_->rowNearest(x);
             if (row >= 0) selectDay(model_->days()[static_cast<std::size_t>(row)].day);
+        };
+        chart->markClicked = [this, chart](int mark) {
+            const int id = chart->marks()[static_cast<std::size_t>(mark)].id;
+            if (id >= 0 && static_cast<std::size_t>(id) < analysis_.findings.size())
+                selectFinding(static_cast<std::size_t>(id));
         };
         chart->saveRequested = [this, c] { askAndSave(c); };
     }
@@ -334,10 +361,36 @@ HistoryWindow::Tab HistoryWindow::tabOf(int which) {
     }
 }
 
+std::vector<int> HistoryWindow::chartsOf(const Finding& f, std::size_t rank) {
+    const auto stockOf = [](Node n) {
+        switch (n) {
+            case Node::M: return WarehouseStock;
+            case Node::N1: return Shop1Stock;
+            case Node::N2: return Shop2Stock;
+            default: return Shop3Stock;
+        }
+    };
+    std::vector<int> on;
+    switch (f.kind) {
+        case FindingKind::lostSales:
+            on = {Demand, f.node == Node::N1 ? Shop1Sales : f.node == Node::N2 ? Shop2Sales : Shop3Sales};
+            break;
+        // The warehouse's stock is the other half of an order it could not fill.
+        case FindingKind::partlyFilledOrder:
+        case FindingKind::unfilledOrder: on = {Stock, WarehouseStock, stockOf(f.node)}; break;
+        default: on = {Stock, stockOf(f.node)}; break;
+    }
+    // The overview has room for the costliest only; each stock point's chart marks all its own.
+    if (rank >= kOverviewMarks) on.erase(on.begin());
+    return on;
+}
+
 void HistoryWindow::newGame(const GameLog& log) {
     ++gameNumber_;
     pending_.clear();
     policyDays_.clear();
+    analysis_ = GameAnalysis{};
+    model_->setPolicy({});
     model_->reset(log.days());
     selectDay(std::nullopt);
     stale_.fill(true);
@@ -372,19 +425,28 @@ void HistoryWindow::flush() {
 
 void HistoryWindow::updatePolicy() {
     // Played again only when the game has changed since; its days are the player's demand.
+    // The findings are judged against it even while its lines are hidden.
     const std::size_t length = model_->days().size();
-    if (!policy_->isChecked() || (policyGame_ == gameNumber_ && policyLength_ == length)) return;
+    if (policyGame_ == gameNumber_ && policyLength_ == length) return;
     policyGame_ = gameNumber_;
     policyLength_ = length;
     policyDays_.clear();
+    analysis_ = GameAnalysis{};
+    finding_.reset();
     // The log may be ahead of the table by the days not drawn yet: they are drawn together.
     const GameLog& log = game_.log();
     if (log.days().size() != length) return;
+    std::string failure;
     try {
-        policyDays_ = policyOnSameDemand(log).days;
-    } catch (const Error&) {
+        PolicyGame policy = policyOnSameDemand(log);
+        policyDays_ = std::move(policy.days);
+        failure = std::move(policy.failure);
+    } catch (const Error& e) {
         policyDays_.clear();  // figures beyond the range: the player's lines stand alone
+        failure = e.message();
     }
+    analysis_ = analyseGame(log, policyDays_, failure);
+    model_->setPolicy(policyDays_);
 }
 
 void HistoryWindow::redrawCharts() {
@@ -402,6 +464,17 @@ void HistoryWindow::bringUpToDate(int which) {
     updatePolicy();
     charts_[i]->setLastDay(gameLength());
     charts_[i]->setDays(model_->days(), policy_->isChecked() ? &policyDays_ : nullptr);
+    std::vector<DayChart::Mark> marks;
+    for (std::size_t k = 0; k < analysis_.findings.size(); ++k) {
+        const Finding& f = analysis_.findings[k];
+        const std::vector<int> on = chartsOf(f, k);
+        if (std::find(on.begin(), on.end(), which) == on.end()) continue;
+        // A habit of the whole game has no stretch to show: its sign stands on the first day.
+        const int last = f.kind == FindingKind::variableOrders ? f.day : f.lastDay;
+        marks.push_back(
+            {f.day, last, findingStory(f) + QStringLiteral("\n(un clic sceglie il giorno)"), static_cast<int>(k)});
+    }
+    charts_[i]->setMarks(std::move(marks));
     stale_[i] = false;
 }
 
@@ -427,10 +500,23 @@ int HistoryWindow::gameLength() const {
     return std::max(played, std::min<int>(length, kLastDay));
 }
 
+void HistoryWindow::selectFinding(std::size_t index) {
+    updatePolicy();
+    if (index >= analysis_.findings.size()) return;
+    const Finding& f = analysis_.findings[index];
+    const int point = point_->findData(static_cast<int>(pointOf(f.node)));
+    if (point >= 0) point_->setCurrentIndex(point);
+    selectDay(f.day);
+    if (selected_ != f.day) return;
+    finding_ = index;
+    showDayCount();
+}
+
 void HistoryWindow::selectDay(std::optional<int> day) {
     const int row = day ? model_->rowOfDay(*day) : -1;
     if (row < 0) day.reset();
     selected_ = day;
+    finding_.reset();
     for (DayChart* c : charts_) c->markDay(day);
 
     selecting_ = true;
@@ -450,18 +536,70 @@ void HistoryWindow::selectDay(std::optional<int> day) {
 }
 
 void HistoryWindow::showDayCount() {
+    // Each finding's heading in bold; every text escaped, the analysis's too.
+    QString html;
+    for (const auto& [line, heading] : dayLines()) {
+        if (!html.isEmpty()) html += QStringLiteral("<br>");
+        html += heading ? QStringLiteral("<b>%1</b>").arg(line.toHtmlEscaped()) : line.toHtmlEscaped();
+    }
+    dayLabel_->setText(html);
+    fitDayText();
+}
+
+void HistoryWindow::fitDayText() {
+    // As tall as the text, up to the most lines that leave the charts their room.
+    const int most = dayLabel_->fontMetrics().lineSpacing() * kDayTextLines + 4;
+    const int width = std::max(dayScroll_->width() - dayScroll_->verticalScrollBar()->sizeHint().width(), 100);
+    dayScroll_->setFixedHeight(std::min(dayLabel_->heightForWidth(width), most));
+}
+
+QString HistoryWindow::dayText() const {
+    QStringList lines;
+    for (const auto& line : dayLines()) lines << line.first;
+    return lines.join(QLatin1Char('\n'));
+}
+
+std::vector<std::pair<QString, bool>> HistoryWindow::dayLines() const {
     const int days = model_->rowCount();
     const std::optional<int> day = selected_;
     if (days == 0)
-        dayLabel_->setText(QStringLiteral("Nessun giorno giocato: grafici e tabella crescono giorno per giorno."));
-    else if (day)
-        dayLabel_->setText(QStringLiteral("Giorni giocati: %1. Giorno scelto: %2 (la linea verticale nei grafici).")
-                               .arg(days)
-                               .arg(*day));
-    else
-        dayLabel_->setText(QStringLiteral("Giorni giocati: %1. Il mouse su un grafico mostra i valori del giorno, "
-                                          "un clic lo sceglie.")
-                               .arg(days));
+        return {{QStringLiteral("Nessun giorno giocato: grafici e tabella crescono giorno per giorno."), false}};
+    if (!day) {
+        QString text = QStringLiteral(
+                           "Giorni giocati: %1. Il mouse su un grafico mostra i valori del giorno, "
+                           "un clic lo sceglie.")
+                           .arg(days);
+        if (!analysis_.findings.empty())
+            text += QStringLiteral(" I triangoli sopra i grafici segnano i rilievi della partita: un clic li spiega.");
+        return {{text, false}};
+    }
+    QString text = QStringLiteral("Giorno scelto: %1 di %2 (la linea verticale).").arg(*day).arg(days);
+    // The same day of the policy's game: where the player's profit stood against it.
+    const int row = model_->rowOfDay(*day);
+    if (const DayRecord* theirs = model_->policyDay(row))
+        text += QStringLiteral(" Profitto fin qui: tu %1 \u20AC, la politica %2 \u20AC.")
+                    .arg(euroText(model_->days()[static_cast<std::size_t>(row)].profit), euroText(theirs->profit));
+    std::vector<std::pair<QString, bool>> lines{{text, false}};
+    const auto tell = [&lines](const Finding& f) {
+        lines.emplace_back(findingTitle(f), true);
+        lines.emplace_back(qstr(f.text), false);
+        if (f.policy.known) lines.emplace_back(qstr(f.policy.text), false);
+    };
+    if (finding_) {
+        tell(analysis_.findings[*finding_]);
+        return lines;
+    }
+    std::vector<const Finding*> covering;
+    for (const Finding& f : analysis_.findings)
+        if (f.day <= *day && *day <= f.lastDay) covering.push_back(&f);
+    for (std::size_t k = 0; k < covering.size() && k < kFindingsOfADay; ++k) tell(*covering[k]);
+    const std::size_t more = covering.size() > kFindingsOfADay ? covering.size() - kFindingsOfADay : 0;
+    if (more == 1)
+        lines.emplace_back(QStringLiteral("Un altro rilievo comprende questo giorno: lo segnano i grafici."), false);
+    if (more > 1)
+        lines.emplace_back(
+            QStringLiteral("Altri %1 rilievi comprendono questo giorno: li segnano i grafici.").arg(more), false);
+    return lines;
 }
 
 void HistoryWindow::fitTableColumns() {
@@ -554,6 +692,7 @@ void HistoryWindow::showEvent(QShowEvent* event) {
 void HistoryWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     fitLayout();
+    fitDayText();
 }
 
 }  // namespace fornaval::ui

@@ -3,17 +3,21 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <QElapsedTimer>
+#include <QString>
 #include <QTimer>
 #include <QWidget>
 
+#include "analysis/findings.hpp"
 #include "core/context.hpp"
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QScrollArea;
 class QSplitter;
 class QTabWidget;
 class QTableView;
@@ -25,9 +29,10 @@ class DayLogModel;
 
 // "Storico": the game's days so far, as charts and as a table, kept up to date as the
 // days are played, with the planning policy played on the same demand beside the
-// player's lines. The days it hears of are drawn a few times a second at most, so that
-// an automatic run is not slowed down by the charts. Narrow, beside the board on a small
-// screen, it puts the table in a tab of its own; wide, under the charts.
+// player's lines and the game's findings marked above them. The days it hears of are
+// drawn a few times a second at most, so that an automatic run is not slowed down by the
+// charts. Narrow, beside the board on a small screen, it puts the table in a tab of its
+// own; wide, under the charts.
 class HistoryWindow final : public QWidget {
 public:
     // The charts, tab by tab: the overview, the stocks, the shops' sales, costs and profit.
@@ -69,6 +74,22 @@ public:
     std::optional<int> selectedDay() const { return selected_; }
     void selectDay(std::optional<int> day);
 
+    // The game's findings as the charts mark them, worked out with the policy's game on
+    // the same demand whether or not its lines are shown.
+    const GameAnalysis& analysis() const { return analysis_; }
+    // The charts that mark a finding, by its rank among the findings: its stock point's,
+    // and the overview's for the costliest.
+    static std::vector<int> chartsOf(const Finding& f, std::size_t rank);
+    static constexpr std::size_t kOverviewMarks = 10;
+    // The most lines the text below the charts takes before it scrolls.
+    static constexpr int kDayTextLines = 6;
+    // Chooses the finding's first day, shows its stock point's columns in the table and
+    // says below the charts what happened and what the policy did (a click on its mark).
+    void selectFinding(std::size_t index);
+    std::optional<std::size_t> selectedFinding() const { return finding_; }
+    // What the line below the charts says.
+    QString dayText() const;
+
     // Draws the days heard of so far now, instead of at the next tick.
     void flush();
     // Days heard of and not drawn yet.
@@ -77,7 +98,7 @@ public:
     int redraws() const { return redraws_; }
     void setRedrawInterval(int ms) { interval_ = ms; }
 
-    // The policy's days on the same demand as drawn, while its lines are shown.
+    // The policy's days on the same demand, as of the last redraw.
     const std::vector<DayRecord>& policyDays() const { return policyDays_; }
 
     // Writes a chart as a PNG image, as it is on the screen (its tab is brought to the
@@ -100,6 +121,9 @@ private:
     void fitLayout();
     void fitTableColumns();
     void showDayCount();
+    void fitDayText();
+    // The line below the charts, line by line: the headings of findings are marked.
+    std::vector<std::pair<QString, bool>> dayLines() const;
     void askAndSave(int which);
     int gameLength() const;
 
@@ -112,6 +136,7 @@ private:
     QComboBox* point_;
     QCheckBox* policy_;
     QLabel* dayLabel_;
+    QScrollArea* dayScroll_;
     std::array<DayChart*, ChartCount> charts_{};
     std::array<bool, ChartCount> stale_{};  // to redraw when its tab is next shown
     std::vector<DayRecord> pending_;
@@ -119,7 +144,9 @@ private:
     std::uint64_t gameNumber_ = 0;  // counts the new games heard of
     std::uint64_t policyGame_ = 0;  // the game and its length the policy was played for
     std::size_t policyLength_ = 0;
+    GameAnalysis analysis_;
     std::optional<int> selected_;
+    std::optional<std::size_t> finding_;
     QTimer tick_;
     QElapsedTimer sinceRedraw_;
     int redraws_ = 0;

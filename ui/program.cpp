@@ -25,6 +25,7 @@
 #include "files/text.hpp"
 #include "ui/board_window.hpp"
 #include "ui/class_window.hpp"
+#include "ui/export_file.hpp"
 #include "ui/help_window.hpp"
 #include "ui/history_window.hpp"
 #include "ui/look.hpp"
@@ -311,7 +312,7 @@ void Program::forgetScenarioIfChanged() {
 
 bool Program::saveGame(const QString& path) {
     const bool done = attempt(*services_, "La partita non si pu\u00F2 salvare.", [&] {
-        const SavedGameHeader header{info_.scenarioTitle, info_.scenarioCode, utcNow(), {}};
+        const SavedGameHeader header{info_.scenarioTitle, info_.scenarioCode, utcNow(), student_.toStdString()};
         writeFileAtomically(localPath(path), savedGameText(header, recorder_->lines()));
     });
     if (done) {
@@ -346,6 +347,8 @@ bool Program::openGame(const QString& path) {
     game_->takeOver(session->game());
     recorder_ = std::make_unique<Recorder>(*game_, std::move(lines));
     info_ = GameInfo{saved.header.scenarioTitle, saved.header.scenarioCode, {}, {}};
+    student_ = qstr(saved.header.student);
+    if (report_) report_->setStudent(student_);
     // The scenario's own lines are not kept in the file: the parameters of its first day stand for them.
     if (info_.hasScenario() && !game_->log().empty()) {
         const ParameterTexts& first = game_->log().parameterSets().front();
@@ -476,6 +479,13 @@ ReportWindow& Program::reportWindow() {
     if (!report_) {
         report_ = new ReportWindow(*game_, info_, board_.get());
         report_->setObjectName(QStringLiteral("pagella"));
+        report_->setStudent(student_);
+        // The name goes into the saved game: typed after saving, it is unsaved.
+        report_->studentEdited = [this](const QString& name) {
+            student_ = name;
+            dirty_ = true;
+            updateTitle();
+        };
     }
     return *report_;
 }
@@ -580,7 +590,14 @@ QString Program::askForFile(FileRole role) {
     dialog.setAcceptMode(k.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(k.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(QString::fromLatin1(k.suffix));
-    if (k.save) dialog.selectFile(QString::fromLatin1(k.suggested));
+    if (k.save) {
+        // A student's files carry the name given in Pagella.
+        const QString suggested = QString::fromLatin1(k.suggested);
+        const bool named = role == FileRole::SaveGame || role == FileRole::ExportReport;
+        dialog.selectFile(
+            named ? studentFileName(QFileInfo(suggested).completeBaseName(), student_, QString::fromLatin1(k.suffix))
+                  : suggested);
+    }
     dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Cerca in:"));
     dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Nome del file:"));
     dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Tipo di file:"));

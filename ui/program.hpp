@@ -142,6 +142,7 @@ private:
     std::vector<Subscription> listening_;
     std::optional<ParameterTexts> viewed_;  // the parameters as "Vedi Dati" showed them
     QString path_;
+    QString student_;  // typed in Pagella, or the opened game's; kept by saved games
     QString boardTitle_;
     QString lastFolder_;
     // Owned by the board, made when first opened; closing them only hides them.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,10 +9,12 @@
 #include <QDate>
 #include <QString>
 
+#include "analysis/findings.hpp"
 #include "analysis/indicators.hpp"
 #include "analysis/policy.hpp"
 #include "core/record.hpp"
 #include "ui/game_info.hpp"
+#include "ui/report_chart.hpp"
 
 class QTextDocument;
 
@@ -45,6 +48,10 @@ struct ReportContent {
     QDate date;
     int days = 0;     // days played
     int lastDay = 0;  // the last of them
+    // How the days were played (see DayPlay), in figures and in words; the note says what
+    // that means for the comparison when not every day was played by hand.
+    int daysByHand = 0, daysBySuggestion = 0, daysAutomatic = 0;
+    QString playedHow, playedNote;
     struct Parameter {
         QString label;
         std::string name;  // the field's name
@@ -55,21 +62,38 @@ struct ReportContent {
     ReportTable figures;                // per node and in total
     QStringList figureNotes;            // the bullwhip ratios
     ReportTable comparison;             // the player, the policy, the best settings
-    std::optional<double> share;        // the player's profit, percent of the policy's
-    QString verdict;                    // the share in words, or why there is none
-    QString bestNote;                   // the best settings, or why they are not shown
+    // The same three for every row of `figures`, for the page that prints them side by side.
+    ReportTable comparedRows;
+    std::optional<double> share;  // the player's profit, percent of the policy's
+    QString verdict;              // the share in words, or why there is none
+    QString bestNote;             // the best settings, or why they are not shown
+    // The game's findings, costliest first, and the days the gap to the policy grew most,
+    // as the analysis worked them out on the policy's game of the comparison; the note says
+    // why there are none.
+    GameAnalysis analysis;
+    QString analysisNote;
+    ReportChartData chart;  // the top findings numbered, as many as the PDF lists
 };
+
+// The findings the window lists, and those its PDF lists, costliest first.
+inline constexpr std::size_t kFindingsShown = 5;
+inline constexpr std::size_t kFindingsPrinted = 3;
 
 // `comparison` is compareWithPolicy(log); `best` is absent while the search runs, or
 // before it has started (`searching` says which).
+// `analysis` is analyseGame(log, comparison.policyDays, comparison.failure).
 ReportContent reportContent(const GameLog& log, const GameInfo& info, const PolicyComparison& comparison,
-                            const std::optional<BestPolicyOutcome>& best, bool searching, const QString& student,
-                            const QDate& date);
+                            const GameAnalysis& analysis, const std::optional<BestPolicyOutcome>& best, bool searching,
+                            const QString& student, const QDate& date);
 
-// Replaces the document's contents with the report. Every text goes in as plain text.
+// Replaces the document's contents with the report as the window shows it. Every text
+// goes in as plain text.
 void writeReport(QTextDocument& document, const ReportContent& report);
+// The same for paper: everything a teacher needs of it on one page, with the chain's
+// totals beside the policy's in one table, the chart and the costliest findings.
+void writePrintedReport(QTextDocument& document, const ReportContent& report);
 
-// The report as the bytes of a PDF file, A4.
+// The report as the bytes of a PDF file of one A4 page.
 QByteArray reportPdf(const ReportContent& report);
 
 }  // namespace fornaval::ui

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "core/error.hpp"
+#include "files/gamefile.hpp"
 #include "files/report_card.hpp"
 #include "ui/export_file.hpp"
 #include "ui/look.hpp"
@@ -45,7 +46,7 @@ ReportWindow::ReportWindow(GameContext& game, const GameInfo& info, QWidget* own
     student_ = new QLineEdit;
     student_->setObjectName(QStringLiteral("studente"));
     student_->setPlaceholderText(QStringLiteral("nome e cognome, per la pagella"));
-    student_->setMaxLength(120);
+    student_->setMaxLength(static_cast<int>(kMaxStudentName));
     auto* nameLabel = new QLabel(QStringLiteral("&Studente:"));
     nameLabel->setBuddy(student_);
 
@@ -84,6 +85,9 @@ ReportWindow::ReportWindow(GameContext& game, const GameInfo& info, QWidget* own
         content_.student = name;
         typed_.start(kTypingPause);
     });
+    connect(student_, &QLineEdit::textEdited, this, [this](const QString& name) {
+        if (studentEdited) studentEdited(name);
+    });
     typed_.setSingleShot(true);
     connect(&typed_, &QTimer::timeout, this, [this] { rebuild(); });
     later_.setSingleShot(true);
@@ -97,6 +101,17 @@ ReportWindow::~ReportWindow() {
     newGames_.reset();
     days_.reset();
     if (search_) search_->thread.join();
+}
+
+void ReportWindow::setStudent(const QString& name) {
+    if (name == student_->text()) return;
+    student_->setText(name);
+    rebuild();
+}
+
+QString ReportWindow::suggestedFile(bool pdf) const {
+    return studentFileName(QStringLiteral("pagella"), student_->text(),
+                           pdf ? QStringLiteral("pdf") : QStringLiteral("csv"));
 }
 
 void ReportWindow::setDate(const QDate& date) {
@@ -114,10 +129,12 @@ void ReportWindow::refresh() {
     // The log and its comparison change together, or not at all.
     GameLog log = game_.log();
     PolicyComparison comparison = compareWithPolicy(log);
+    GameAnalysis analysis = analyseGame(log, comparison.policyDays, comparison.failure);
     ++generation_;
     best_.reset();
     shown_ = std::move(log);
     comparison_ = std::move(comparison);
+    analysis_ = std::move(analysis);
     dirty_ = false;
     if (!shown_.empty() && !search_) startSearch();
     rebuild();
@@ -177,7 +194,7 @@ void ReportWindow::waitForSearch() {
 
 void ReportWindow::rebuild() {
     typed_.stop();
-    content_ = reportContent(shown_, info_, comparison_, best_, search_ != nullptr, student_->text(), date_);
+    content_ = reportContent(shown_, info_, comparison_, analysis_, best_, search_ != nullptr, student_->text(), date_);
     // Written apart and then handed over: a document that a widget shows is laid out
     // again after every insertion, which takes a second for the whole report.
     auto* document = new QTextDocument(page_);
@@ -215,7 +232,7 @@ void ReportWindow::exportAsked(bool pdf) {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(pdf ? QStringLiteral("Documenti PDF (*.pdf)") : QStringLiteral("Tabelle CSV (*.csv)"));
     dialog.setDefaultSuffix(pdf ? QStringLiteral("pdf") : QStringLiteral("csv"));
-    dialog.selectFile(pdf ? QStringLiteral("pagella.pdf") : QStringLiteral("pagella.csv"));
+    dialog.selectFile(suggestedFile(pdf));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     try {
         if (pdf)

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -23,7 +24,8 @@ class QTextBrowser;
 namespace fornaval::ui {
 
 // "Pagella": the end-of-game report, beside the planning policy played on the same
-// demand; printable to PDF and exportable as CSV. Its figures come from the game log;
+// demand, with the game's costliest findings; printable to a one-page PDF and exportable
+// as CSV. Its figures come from the game log;
 // they are worked out again when the window is shown and when the game changes while
 // it is open. The best settings of the policy are searched for on a thread of their
 // own, so that the window stays responsive meanwhile.
@@ -44,6 +46,12 @@ public:
     void refresh();
     const ReportContent& content() const { return content_; }
     QLineEdit* studentName() const { return student_; }
+    // Puts a name in the field, as an opened game brings it: not as typed.
+    void setStudent(const QString& name);
+    // Hears the name as the user types it.
+    std::function<void(const QString&)> studentEdited;
+    // The file names the export dialogs suggest: the student's name in them.
+    QString suggestedFile(bool pdf) const;
     QTextBrowser* page() const { return page_; }
     // The date on the report: today unless set.
     void setDate(const QDate& date);
@@ -77,6 +85,7 @@ private:
 
     GameLog shown_;  // the log as the figures were worked out from it
     PolicyComparison comparison_;
+    GameAnalysis analysis_;
     std::optional<BestPolicyOutcome> best_;
     std::uint64_t generation_ = 0;  // counts the refreshes: a search of an older one is stale
     std::unique_ptr<Search> search_;

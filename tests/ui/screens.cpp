@@ -1,9 +1,10 @@
 // Not a test by itself: plays a game through the real program's windows, opens "Storico"
 // and "Pagella" beside the board and keeps them up for tests/ui/xvfb_screens.sh to take
 // screenshots of. It also writes, into the folder given, each tab of "Storico" as the
-// window draws it, and the report's PDF and CSV. It ends when a file named "done" appears
-// in that folder, or after a minute.
-// usage: ui_screens FOLDER
+// window draws it, and the report's PDF and CSV. Told so by a file named "next" in that
+// folder, it opens the guide at its findings; it ends when a file named "done" appears
+// there, or after a minute.
+// usage: ui_screens FOLDER [beside]
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,10 +16,17 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 
+#include <map>
+#include <string>
+
+#include "analysis/findings.hpp"
+#include "core/error.hpp"
 #include "modal_driver.hpp"
 #include "ui/board_window.hpp"
+#include "ui/help_window.hpp"
 #include "ui/history_window.hpp"
 #include "ui/parameter_window.hpp"
 #include "ui/program.hpp"
@@ -30,18 +38,21 @@ using namespace fornaval::ui;
 
 namespace {
 
-// A player with a simple rule of thumb: each shop orders a dozen pieces when what it has
-// and what is on its way falls under eight, the warehouse two hundred under sixty. Shop 3
-// is served late on purpose, to lose some sales.
-void playLikeAStudent(Program& p, int days) {
+// A careless student, typing orders by hand on a rhythm of their own: for sixty days shop
+// 1 orders eight pieces every three days although its trip takes five, so each order wipes
+// out the one on its way; shop 2 looks at its shelf alone and orders again while the last
+// order may still be coming; shop 3 orders with care, then piles up stock once; the
+// warehouse waits a little long for a trip of fourteen days.
+void playCarelessly(Program& p, int days) {
     Fields& f = p.fields();
     for (int day = 1; day <= days; ++day) {
-        for (Node n : kNodes) {
-            const int have = std::stoi(f.text(info(n).stock)) + std::stoi(f.text(info(n).onTheWay));
-            const int below = n == Node::M ? 60 : n == Node::N3 ? 3 : 8;
-            const char* lot = n == Node::M ? "200" : n == Node::N2 ? "16" : "12";
-            f.setText(info(n).order, have < below ? lot : "0");
-        }
+        const auto have = [&](Node n) { return std::stoi(f.text(info(n).stock)); };
+        const auto coming = [&](Node n) { return std::stoi(f.text(info(n).onTheWay)); };
+        f.setText(info(Node::N1).order,
+                  day <= 60 ? (day % 3 == 1 ? "8" : "0") : (have(Node::N1) + coming(Node::N1) < 6 ? "12" : "0"));
+        f.setText(info(Node::N2).order, have(Node::N2) < 3 && day % 4 == 0 ? "25" : "0");
+        f.setText(info(Node::N3).order, day == 90 ? "90" : have(Node::N3) + coming(Node::N3) < 9 ? "14" : "0");
+        f.setText(info(Node::M).order, have(Node::M) + coming(Node::M) < 110 ? "240" : "0");
         p.handlers().calcoloClick();
     }
 }
@@ -97,15 +108,7 @@ int beside(const QDir& out) {
     return 0;
 }
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("."));
-    if (argc > 2 && std::strcmp(argv[2], "beside") == 0) {
-        const int status = beside(out);
-        // exit(), not quit(): quitting closes the board, which asks about the unsaved game.
-        std::fflush(stdout);
-        std::_Exit(status);
-    }
+int careless(const QDir& out) {
     Program p;
     ModalDriver driver;
     driver.then("the parameter window", ModalDriver::isParameters,
@@ -116,29 +119,35 @@ int main(int argc, char** argv) {
     }
     ModalCatcher boxes;
     p.game().setSeed(20261215);
-    playLikeAStudent(p, 200);
+    playCarelessly(p, 200);
 
-    const GameInfo scenario{"La catena in equilibrio", "CAT-01"};
-    HistoryWindow history(p.game(), &p.board());
-    history.show();
-    ReportWindow report(p.game(), scenario, &p.board());
-    report.studentName()->setText(QStringLiteral("Giulia Verdi"));
-    report.setDate(QDate(2026, 12, 15));
-    report.show();
-    QTest::qWait(300);
-    history.activateWindow();
-    history.raise();
-    history.selectDay(57);
-    QTest::qWait(300);
-
+    p.showHistory();
+    HistoryWindow& history = *p.history();
+    QTest::qWait(400);
+    history.flush();
     int failures = 0;
+    // The costliest finding, as a click on its mark chooses it.
+    if (history.analysis().findings.empty()) {
+        std::fprintf(stderr, "the careless game has no findings\n");
+        ++failures;
+    } else {
+        history.selectFinding(0);
+    }
+    QTest::qWait(300);
     for (int t = 0; t < history.tabs()->count(); ++t) {
         history.tabs()->setCurrentIndex(t);
-        QTest::qWait(100);
+        QTest::qWait(150);
         if (!history.grab().save(out.filePath(QStringLiteral("storico-scheda-%1.png").arg(t + 1)))) ++failures;
     }
     history.tabs()->setCurrentIndex(0);
+
+    p.showReport();
+    ReportWindow& report = *p.report();
+    typeInto(report.studentName(), QStringLiteral("Giulia Verdi"));
+    report.setDate(QDate(2026, 12, 15));
+    QTest::qWait(500);
     try {
+        report.refresh();
         report.exportPdf(out.filePath(QStringLiteral("pagella.pdf")));
         report.exportCsv(out.filePath(QStringLiteral("pagella.csv")));
     } catch (const Error& e) {
@@ -146,21 +155,41 @@ int main(int argc, char** argv) {
         ++failures;
     }
     if (!report.grab().save(out.filePath(QStringLiteral("pagella-finestra.png")))) ++failures;
+    for (const QString& part : {QStringLiteral("grafico"), QStringLiteral("rilievi")}) {
+        report.page()->scrollToAnchor(part);
+        QTest::qWait(200);
+        if (!report.grab().save(out.filePath(QStringLiteral("pagella-%1.png").arg(part)))) ++failures;
+    }
+    std::map<std::string, int> kinds;
+    for (const Finding& f : history.analysis().findings)
+        ++kinds[std::string(info(f.kind).name) + "@" + std::string(info(f.node).label).substr(0, 1) +
+                std::string(info(f.node).label).substr(std::string(info(f.node).label).size() - 1)];
+    std::string counted;
+    for (const auto& [kind, n] : kinds) counted += " " + kind + "=" + std::to_string(n);
+    std::printf("findings:%s\n", counted.c_str());
+    std::printf("ready: day %s, profit %s\n", p.fields().text(BoardField::giorno).c_str(),
+                p.fields().text(BoardField::Profitto).c_str());
+    std::fflush(stdout);
+    if (!waitForFile(out, "next")) return 1;
+    // The guide, at what it says of the findings.
+    p.showGuide();
+    p.guide()->browser()->scrollToAnchor(QStringLiteral("rilievi"));
+    QTest::qWait(500);
+    std::printf("guide\n");
+    std::fflush(stdout);
+    if (!waitForFile(out, "done")) return 1;
     if (!boxes.seen.isEmpty()) {
         std::fprintf(stderr, "boxes came up: %s\n", boxes.seen.join(QStringLiteral(" | ")).toUtf8().constData());
         ++failures;
     }
-
-    std::printf("ready: day %s, profit %s\n", p.fields().text(BoardField::giorno).c_str(),
-                p.fields().text(BoardField::Profitto).c_str());
-    std::fflush(stdout);
-    // exit(), not quit(): quitting closes the board, which asks about the unsaved game.
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (QFile::exists(out.filePath(QStringLiteral("done")))) QCoreApplication::exit(0);
-    });
-    poll.start(100);
-    QTimer::singleShot(60000, &app, [] { QCoreApplication::exit(0); });
-    QApplication::exec();
     return failures == 0 ? 0 : 1;
+}
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("."));
+    const int status = argc > 2 && std::strcmp(argv[2], "beside") == 0 ? beside(out) : careless(out);
+    // exit(), not quit(): quitting closes the board, which asks about the unsaved game.
+    std::fflush(stdout);
+    std::_Exit(status);
 }

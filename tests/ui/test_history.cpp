@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QScatterSeries>
+#include <QSet>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -17,6 +18,8 @@
 #include <QToolTip>
 #include <QValueAxis>
 
+#include <algorithm>
+#include <functional>
 #include <limits>
 
 #include <QCheckBox>
@@ -24,12 +27,14 @@
 #include <QLegend>
 #include <QLegendMarker>
 
+#include "analysis/findings.hpp"
 #include "analysis/policy.hpp"
 #include "board.hpp"
 #include "core/error.hpp"
 #include "files/day_columns.hpp"
 #include "modal_driver.hpp"
 #include "planning/handlers.hpp"
+#include "played.hpp"
 #include "ui/day_chart.hpp"
 #include "ui/day_log_model.hpp"
 #include "ui/figure_text.hpp"
@@ -105,6 +110,14 @@ QString mismatch(const HistoryWindow& w, const GameLog& log) {
     return QString();
 }
 
+// A finding as a test names it when it fails.
+QString named(const Finding& f) {
+    return QStringLiteral("%1 %2 day %3-%4")
+        .arg(q(std::string(info(f.kind).name)), q(std::string(info(f.node).label)))
+        .arg(f.day)
+        .arg(f.lastDay);
+}
+
 // Every chart drawn now, whichever tab is shown.
 void drawAll(HistoryWindow& w) {
     for (int t = 0; t < w.tabs()->count(); ++t) {
@@ -135,6 +148,9 @@ private slots:
     void axesFitTheGameOnTheBoard();
     void theDayUnderTheMouse();
     void compactBesideTheBoard();
+    void findingsAreMarked();
+    void aMarkClickChoosesItsDay();
+    void thePolicysSameDay();
 };
 
 void HistoryTest::followsTheGame() {
@@ -630,6 +646,163 @@ void HistoryTest::compactBesideTheBoard() {
     QCOMPARE(w.tabs()->count(), 4);
     QTRY_VERIFY(w.table()->isVisible());
     QVERIFY(w.chart(HistoryWindow::Stock)->isVisible());
+}
+
+// The marks are the analysis's findings, whether or not the policy's lines are shown: each
+// on the charts of its stock point, the costliest on the overview too, in the analysis's
+// order, on its days.
+void HistoryTest::findingsAreMarked() {
+    DistinctBoard b;
+    playCarelessly(b, 60);
+    const GameLog& log = b.game.log();
+    const PolicyGame policy = policyOnSameDemand(log);
+    const GameAnalysis expected = analyseGame(log, policy.days, policy.failure);
+    // The fixture is worth something only with findings of several kinds at several points.
+    QVERIFY2(expected.findings.size() > HistoryWindow::kOverviewMarks,
+             qPrintable(QString::number(expected.findings.size())));
+    QSet<int> kinds, nodes;
+    for (const Finding& f : expected.findings) {
+        kinds << int(f.kind);
+        nodes << int(f.node);
+    }
+    QVERIFY(kinds.contains(int(FindingKind::replacedShipment)) && kinds.contains(int(FindingKind::lostSales)));
+    QVERIFY(nodes.size() >= 2);
+
+    for (const bool policyShown : {true, false}) {
+        HistoryWindow w(b.game, nullptr);
+        w.resize(900, 800);
+        w.policyChoice()->setChecked(policyShown);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        drawAll(w);
+        const std::vector<Finding>& shown = w.analysis().findings;
+        QCOMPARE(shown.size(), expected.findings.size());
+        for (std::size_t k = 0; k < shown.size(); ++k) {
+            QVERIFY2(shown[k].kind == expected.findings[k].kind && shown[k].node == expected.findings[k].node &&
+                         shown[k].day == expected.findings[k].day && shown[k].euro == expected.findings[k].euro &&
+                         shown[k].text == expected.findings[k].text,
+                     qPrintable(named(shown[k]) + QStringLiteral(" against ") + named(expected.findings[k])));
+        }
+        for (int c = 0; c < HistoryWindow::ChartCount; ++c) {
+            std::vector<std::size_t> want;
+            for (std::size_t k = 0; k < shown.size(); ++k) {
+                const std::vector<int> on = HistoryWindow::chartsOf(shown[k], k);
+                if (std::find(on.begin(), on.end(), c) != on.end()) want.push_back(k);
+            }
+            const std::vector<DayChart::Mark>& marks = w.chart(c)->marks();
+            QCOMPARE(marks.size(), want.size());
+            for (std::size_t m = 0; m < marks.size(); ++m) {
+                const Finding& f = shown[want[m]];
+                QCOMPARE(marks[m].id, int(want[m]));
+                QCOMPARE(marks[m].day, f.day);
+                QVERIFY2(marks[m].tip.contains(q(f.text)), qPrintable(named(f)));
+            }
+        }
+    }
+    // Every finding is on at least its stock point's chart; only the costliest crowd the overview.
+    for (std::size_t k = 0; k < expected.findings.size(); ++k) {
+        const std::vector<int> on = HistoryWindow::chartsOf(expected.findings[k], k);
+        QVERIFY(!on.empty());
+        const bool overview = std::find(on.begin(), on.end(), int(HistoryWindow::Stock)) != on.end() ||
+                              std::find(on.begin(), on.end(), int(HistoryWindow::Demand)) != on.end();
+        QCOMPARE(overview, k < HistoryWindow::kOverviewMarks);
+    }
+}
+
+// A click on a mark chooses its finding's day in the table, with its stock point's columns,
+// and says what happened and what the policy did; a click on the plot beside it chooses
+// a day as before.
+void HistoryTest::aMarkClickChoosesItsDay() {
+    DistinctBoard b;
+    playCarelessly(b, 60);
+    HistoryWindow w(b.game, nullptr);
+    w.resize(900, 800);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.tabs()->setCurrentIndex(HistoryWindow::StockTab);
+    w.flush();
+    QTest::qWait(100);
+    // Shop 3's chart: its findings are not shop 1's, whose columns the table shows first.
+    DayChart* chart = w.chart(HistoryWindow::Shop3Stock);
+    QVERIFY(!chart->marks().empty());
+    const int mark = static_cast<int>(chart->marks().size()) - 1;
+    const Finding f =
+        w.analysis().findings[static_cast<std::size_t>(chart->marks()[static_cast<std::size_t>(mark)].id)];
+    QCOMPARE(f.node, Node::N3);
+    QCOMPARE(w.model().point(), DayColumnPoint::N1);
+    const QPoint at = chart->markPoint(mark).toPoint();
+    QCOMPARE(chart->markAt(at), std::optional<int>(mark));
+
+    // Under the mouse it explains itself.
+    QTest::mouseMove(chart->viewport(), at);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QVERIFY2(QToolTip::text().contains(q(f.text).toHtmlEscaped()), qPrintable(QToolTip::text()));
+
+    QTest::mouseClick(chart->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QCOMPARE(w.selectedDay(), std::optional<int>(f.day));
+    QCOMPARE(w.model().point(), DayColumnPoint::N3);
+    QCOMPARE(w.table()->currentIndex().row(), w.model().rowOfDay(f.day));
+    QCOMPARE(w.table()->selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(w.selectedFinding(), std::optional<std::size_t>(chart->marks()[static_cast<std::size_t>(mark)].id));
+    for (int c = 0; c < HistoryWindow::ChartCount; ++c) QCOMPARE(w.chart(c)->markedDay(), std::optional<int>(f.day));
+    const QString said = w.dayText();
+    QVERIFY2(said.contains(q(f.text)), qPrintable(said));
+    if (f.policy.known) QVERIFY2(said.contains(q(f.policy.text)), qPrintable(said));
+
+    // Low on the plot, away from the lane, a click chooses the nearest day and no finding.
+    const int other = f.day > 30 ? 10 : 50;
+    const QPoint low = chart->pointOf(other, chart->valueAxis()->min() + 1).toPoint();
+    QCOMPARE(chart->markAt(low), std::nullopt);
+    QTest::mouseClick(chart->viewport(), Qt::LeftButton, Qt::NoModifier, low);
+    QCOMPARE(w.selectedDay(), std::optional<int>(other));
+    QCOMPARE(w.selectedFinding(), std::nullopt);
+    QVERIFY(!w.dayText().contains(q(f.text)) || (f.day <= other && other <= f.lastDay));
+}
+
+// A day of the player's game links to the same day of the policy's: the table's cells
+// give the policy's figure in their tooltips, and the line below the charts both profits.
+void HistoryTest::thePolicysSameDay() {
+    DistinctBoard b;
+    playCarelessly(b, 30);
+    HistoryWindow w(b.game, nullptr);
+    w.resize(900, 800);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.flush();
+    const std::vector<DayRecord> policy = policyOnSameDemand(b.game.log()).days;
+    QCOMPARE(policy.size(), std::size_t{30});
+    DayLogModel& m = w.model();
+    struct Cell {
+        DayColumnPoint point;
+        const char* column;
+        std::function<QString(const DayRecord&)> shown;
+    };
+    const Cell cells[] = {
+        {DayColumnPoint::N1, "scorta_N1", [](const DayRecord& d) { return piecesText(d.node(Node::N1).stock); }},
+        {DayColumnPoint::N3, "perso_N3", [](const DayRecord& d) { return piecesText(d.node(Node::N3).lost); }},
+        {DayColumnPoint::M, "ordinato_M", [](const DayRecord& d) { return piecesText(d.node(Node::M).ordered); }},
+        {DayColumnPoint::chain, "profitto", [](const DayRecord& d) { return euroText(d.profit); }},
+    };
+    for (const Cell& c : cells) {
+        m.setPoint(c.point);
+        const int col = m.columnNamed(QString::fromLatin1(c.column));
+        QVERIFY2(col >= 0, c.column);
+        for (int row : {0, 13, 29}) {
+            const QString tip = m.index(row, col).data(Qt::ToolTipRole).toString();
+            const QString want =
+                QStringLiteral("giorno %1: %2\nLa politica sulla stessa domanda: %3")
+                    .arg(row + 1)
+                    .arg(m.index(row, col).data().toString(), c.shown(policy[static_cast<std::size_t>(row)]));
+            QVERIFY2(tip.endsWith(want), qPrintable(tip + QStringLiteral(" | ") + want));
+        }
+    }
+    // The day's own number has nothing to compare.
+    QVERIFY(!m.index(3, m.columnNamed(QStringLiteral("giorno"))).data(Qt::ToolTipRole).isValid());
+
+    w.selectDay(17);
+    QVERIFY2(w.dayText().contains(QStringLiteral("tu %1 €, la politica %2 €")
+                                      .arg(euroText(b.game.log().days()[16].profit), euroText(policy[16].profit))),
+             qPrintable(w.dayText()));
 }
 
 QTEST_MAIN(HistoryTest)

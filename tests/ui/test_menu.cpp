@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include "analysis/findings.hpp"
 #include "core/value.hpp"
 #include "core/version.hpp"
 #include "files/gamefile.hpp"
@@ -257,6 +258,7 @@ private slots:
     void savedDuringARunItOpensAtThatDay();
     void suggestionExplained();
     void guideKeepsThePlanningModeHidden();
+    void guideExplainsTheFindings();
 
 private:
     QTemporaryDir dir_;
@@ -1217,6 +1219,28 @@ void MenuTest::guideKeepsThePlanningModeHidden() {
         QVERIFY2(text.contains(QString::fromUtf8(want)), want);
     for (const char* never : {"pianificazione", "Automatico", "tasto P", "lettera P", "\u00ABP\u00BB", " A ", " S "})
         QVERIFY2(!text.contains(QString::fromUtf8(never)), never);
+}
+
+// The guide explains every kind of finding with an example, and every cause of lost sales,
+// in the analysis's own words and with its thresholds.
+void MenuTest::guideExplainsTheFindings() {
+    const QString text = plain(guideHtml());
+    const qsizetype from = text.indexOf(QStringLiteral("I rilievi della partita"));
+    QVERIFY(from >= 0);
+    const QString part = text.mid(from).simplified();
+    for (std::size_t k = 0; k < static_cast<std::size_t>(FindingKind::count); ++k) {
+        const FindingKindInfo& i = info(static_cast<FindingKind>(k));
+        const QString said =
+            q(std::string(i.label)) + QStringLiteral(": ") + q(std::string(i.meaning)) + QStringLiteral(". Esempio: ");
+        QVERIFY2(part.contains(said), qPrintable(said));
+    }
+    for (std::size_t c = 1; c < static_cast<std::size_t>(LostSaleCause::count); ++c) {
+        const LostSaleCauseInfo& i = info(static_cast<LostSaleCause>(c));
+        QVERIFY2(part.contains(q(std::string(i.label)) + QStringLiteral(": ") + q(std::string(i.meaning))),
+                 i.name.data());
+    }
+    QVERIFY(part.contains(QStringLiteral("la domanda attesa in 2 viaggi")));
+    QVERIFY(part.contains(QStringLiteral("supera 1 ed è più di 2 volte quella della politica")));
 }
 
 QTEST_MAIN(MenuTest)

@@ -6,9 +6,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -21,8 +24,16 @@
 #include "files/report_card.hpp"
 #include "modal_driver.hpp"
 #include "planning/handlers.hpp"
+#include "played.hpp"
+#include "ui/board_window.hpp"
+#include "ui/export_file.hpp"
 #include "ui/figure_text.hpp"
+#include "ui/finding_text.hpp"
+#include "ui/menu.hpp"
+#include "ui/parameter_window.hpp"
+#include "ui/program.hpp"
 #include "ui/report_window.hpp"
+#include "ui/widgets.hpp"
 
 using namespace fornaval;
 using namespace fornaval::test;
@@ -152,6 +163,55 @@ const std::vector<Expected>& expectedRows() {
     return rows;
 }
 
+// The pages of a PDF, counted twice: the page objects, and what the page tree says.
+struct PdfPages {
+    int objects = 0;
+    int counted = -1;
+};
+
+PdfPages pagesOf(const QByteArray& pdf) {
+    PdfPages p;
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?!s)"));
+    static const QRegularExpression tree(
+        QStringLiteral("/Type\\s*/Pages\\s*/Kids\\s*\\[[^\\]]*\\]\\s*/Count\\s+(\\d+)"));
+    const QString text = QString::fromLatin1(pdf);
+    p.objects = static_cast<int>(text.count(page));
+    const QRegularExpressionMatch m = tree.match(text);
+    if (m.hasMatch()) p.counted = m.captured(1).toInt();
+    return p;
+}
+
+// The text of a PDF as pdftotext reads it, its runs of blanks made single spaces and its
+// ligatures letters again; empty, with the reason in `why`, when it cannot be read.
+QString pdfText(const QString& path, QString* why) {
+    QProcess run;
+    run.start(QStringLiteral("pdftotext"),
+              {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+    if (!run.waitForStarted(10000)) {
+        *why = QStringLiteral("pdftotext is not installed (Debian: poppler-utils)");
+        return {};
+    }
+    run.waitForFinished(30000);
+    QString text = QString::fromUtf8(run.readAllStandardOutput());
+    text.replace(QChar(0xFB01), QStringLiteral("fi")).replace(QChar(0xFB02), QStringLiteral("fl"));
+    return text.simplified();
+}
+
+// Where each text stands in another, in order; -1 for the first one missing or out of order.
+qsizetype inOrder(const QString& in, const QStringList& texts) {
+    qsizetype at = 0;
+    for (const QString& t : texts) {
+        at = in.indexOf(t.simplified(), at);
+        if (at < 0) return -1;
+        at += t.size();
+    }
+    return at;
+}
+
+QString titled(std::size_t number, const Finding& f) {
+    return QStringLiteral("%1. %2").arg(number).arg(findingTitle(f));
+}
+
 }  // namespace
 
 class ReportTest : public QObject {
@@ -172,6 +232,14 @@ private slots:
     void aFailedExportNamesTheFileAndLeavesNothing_data();
     void aFailedExportNamesTheFileAndLeavesNothing();
     void exportingThroughTheButtons();
+    void findingsAreTheAnalysis();
+    void howTheDaysWerePlayed_data();
+    void howTheDaysWerePlayed();
+    void thePdfIsOnePage_data();
+    void thePdfIsOnePage();
+    void fileNamesCarryTheStudent_data();
+    void fileNamesCarryTheStudent();
+    void theNameSurvivesSaveAndOpen();
 };
 
 void ReportTest::figureTexts_data() {
@@ -550,6 +618,309 @@ void ReportTest::exportingThroughTheButtons() {
              qPrintable(seen.text));
     QCOMPARE(seen.textFormat, int(Qt::PlainText));
     QVERIFY(w.isVisible());
+}
+
+// The findings Pagella lists are the analysis's, in its order, worked out on the policy's
+// game of the comparison: the window the costliest five, the PDF three, with the days the
+// gap grew most.
+void ReportTest::findingsAreTheAnalysis() {
+    DistinctBoard b;
+    playCarelessly(b, 60);
+    const GameLog& log = b.game.log();
+    const PolicyComparison c = compareWithPolicy(log);
+    const GameAnalysis expected = analyseGame(log, c.policyDays, c.failure);
+    QVERIFY2(expected.findings.size() > kFindingsShown, qPrintable(QString::number(expected.findings.size())));
+    QVERIFY(!expected.gapDays.empty());
+
+    const GameInfo none;
+    ReportWindow w(b.game, none, nullptr);
+    w.studentName()->setText(QStringLiteral("Marta Neri"));
+    w.refresh();
+    const GameAnalysis& shown = w.content().analysis;
+    QCOMPARE(shown.findings.size(), expected.findings.size());
+    for (std::size_t k = 0; k < shown.findings.size(); ++k) {
+        const Finding& f = shown.findings[k];
+        const Finding& e = expected.findings[k];
+        QVERIFY2(f.kind == e.kind && f.node == e.node && f.day == e.day && f.lastDay == e.lastDay && f.euro == e.euro &&
+                     f.text == e.text && f.policy.text == e.policy.text,
+                 qPrintable(QStringLiteral("finding %1: %2 against %3").arg(k).arg(q(f.text), q(e.text))));
+    }
+    QCOMPARE(shown.gapDays.size(), expected.gapDays.size());
+
+    // On the page: each of the first five with its sentence and the policy's, in order.
+    QStringList listed;
+    for (std::size_t k = 0; k < kFindingsShown; ++k) {
+        const Finding& f = expected.findings[k];
+        listed << titled(k + 1, f) << q(f.text);
+        if (f.policy.known) listed << q(f.policy.text);
+    }
+    const QString page = w.page()->toPlainText().simplified();
+    QVERIFY2(inOrder(page, listed) >= 0, qPrintable(page));
+    QVERIFY(!page.contains(titled(kFindingsShown + 1, expected.findings[kFindingsShown])));
+    QVERIFY(page.contains(QStringLiteral("Altri %1 rilievi").arg(expected.findings.size() - kFindingsShown)));
+    QStringList gaps;
+    for (const GapDay& g : expected.gapDays) gaps << q(g.text);
+    QVERIFY2(inOrder(page, gaps) >= 0, qPrintable(page));
+    // The chart numbers the PDF's three on their days.
+    std::vector<int> numbered;
+    for (std::size_t k = 0; k < kFindingsPrinted; ++k) numbered.push_back(expected.findings[k].day);
+    QCOMPARE(w.content().chart.numbered, numbered);
+    QCOMPARE(w.content().chart.player.size(), log.days().size());
+    QCOMPARE(w.content().chart.policy.size(), c.policyDays.size());
+
+    // On paper: the first three, then no more.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("p.pdf"));
+    w.exportPdf(path);
+    QString why;
+    const QString pdf = pdfText(path, &why);
+    if (pdf.isEmpty()) QSKIP(qPrintable(why));
+    QStringList printed{QStringLiteral("Marta Neri")};
+    for (std::size_t k = 0; k < kFindingsPrinted; ++k) printed << titled(k + 1, expected.findings[k]);
+    QVERIFY2(inOrder(pdf, printed) >= 0, qPrintable(pdf));
+    QVERIFY(!pdf.contains(titled(kFindingsPrinted + 1, expected.findings[kFindingsPrinted])));
+}
+
+void ReportTest::howTheDaysWerePlayed_data() {
+    QTest::addColumn<int>("byHand");
+    QTest::addColumn<int>("bySuggestion");
+    QTest::addColumn<bool>("automatic");  // then the automatic run to the end
+    QTest::addColumn<QString>("how");
+    QTest::newRow("by hand") << 6 << 0 << false << "tutti a mano";
+    QTest::newRow("with the suggestion") << 3 << 4 << false << "3 a mano, 4 con il suggerimento (S)";
+    QTest::newRow("all three") << 2 << 3 << true
+                               << "2 a mano, 3 con il suggerimento (S), 7 con l'esecuzione automatica (A)";
+    QTest::newRow("the automatic run alone") << 0 << 0 << true << "12 con l'esecuzione automatica (A)";
+}
+
+// Pagella tells how the days were played, as the day records know it: a share of the
+// policy's profit means less when the policy placed the orders.
+void ReportTest::howTheDaysWerePlayed() {
+    QFETCH(int, byHand);
+    QFETCH(int, bySuggestion);
+    QFETCH(bool, automatic);
+    QFETCH(QString, how);
+    Board b;
+    b.set({{ParamField::durata, "12"}});
+    b.fields.setVisible(Flag::Suggerimento_IMG, true);  // the planning mode, where 'S' suggests
+    Handlers h(b.game);
+    playDays(b, byHand);
+    for (int i = 0; i < bySuggestion; ++i) {
+        h.suggerimentoClick();
+        h.calcoloClick();
+    }
+    if (automatic) h.AutomaticoClick();
+    const Indicators ind = indicators(b.game.log());
+    const GameInfo none;
+    ReportWindow w(b.game, none, nullptr);
+    w.refresh();
+    const ReportContent& r = w.content();
+    QCOMPARE(r.daysByHand, ind.daysByHand);
+    QCOMPARE(r.daysBySuggestion, ind.daysBySuggestion);
+    QCOMPARE(r.daysAutomatic, ind.daysAutomatic);
+    QCOMPARE(r.daysByHand, byHand);
+    QCOMPARE(r.daysBySuggestion, bySuggestion);
+    QCOMPARE(r.playedHow, how);
+    const QString page = w.page()->toPlainText();
+    QVERIFY2(page.contains(QStringLiteral("Come sono stati giocati")) && page.contains(how), qPrintable(page));
+    QCOMPARE(r.playedNote.isEmpty(), r.daysByHand == r.days);
+    if (!r.playedNote.isEmpty()) QVERIFY(page.contains(r.playedNote));
+
+    QTemporaryDir dir;
+    w.exportPdf(dir.filePath(QStringLiteral("p.pdf")));
+    QString why;
+    const QString pdf = pdfText(dir.filePath(QStringLiteral("p.pdf")), &why);
+    if (pdf.isEmpty()) QSKIP(qPrintable(why));
+    QVERIFY2(pdf.contains(how), qPrintable(pdf));
+}
+
+void ReportTest::thePdfIsOnePage_data() {
+    QTest::addColumn<int>("days");
+    QTest::addColumn<QString>("student");
+    QTest::addColumn<QString>("description");
+    QTest::newRow("nothing played") << 0 << "Anna Rossi"
+                                    << "";
+    QTest::newRow("a few days") << 5 << "Luca Bianchi"
+                                << "";
+    // The longest name the field takes, a long description, and findings of every kind.
+    QTest::newRow("a whole careless game")
+        << 200 << QStringLiteral("Maria Vittoria Beatrice Ludovica ").repeated(4).left(120).trimmed()
+        << QStringLiteral("Una descrizione lunga dello scenario. ").repeated(80);
+}
+
+// The PDF is one A4 page, whatever the game: the name, the figures, the chart and the
+// costliest findings, and never a second page of leftovers.
+void ReportTest::thePdfIsOnePage() {
+    QFETCH(int, days);
+    QFETCH(QString, student);
+    QFETCH(QString, description);
+    DistinctBoard b;
+    playCarelessly(b, days);
+    b.set({{ParamField::venditemax, "7"}});  // the parameters changed once: their note is printed too
+    playCarelessly(b, days > 0 ? 1 : 0);
+    const GameInfo scenario{"Scenario di prova", "P-1", description.toStdString()};
+    ReportWindow w(b.game, scenario, nullptr);
+    w.studentName()->setText(student);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("p.pdf"));
+    w.exportPdf(path);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    QVERIFY(bytes.startsWith("%PDF-"));
+    QVERIFY(bytes.contains("/MediaBox [0 0 595"));  // A4: 595 x 842 points
+    const PdfPages pages = pagesOf(bytes);
+    QCOMPARE(pages.objects, 1);
+    QCOMPARE(pages.counted, 1);
+    QString why;
+    const QString text = pdfText(path, &why);
+    if (text.isEmpty()) QSKIP(qPrintable(why));
+    QVERIFY2(text.contains(student.simplified()), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("Pagella di Fornaval")));
+    if (days > 0) {
+        QVERIFY(text.contains(QStringLiteral("Scorte della catena a fine giorno")));
+        QVERIFY(text.contains(QStringLiteral("I rilievi più costosi")));
+        QVERIFY(text.contains(QStringLiteral("Parametri della partita")));
+    }
+}
+
+void ReportTest::fileNamesCarryTheStudent_data() {
+    QTest::addColumn<QString>("student");
+    QTest::addColumn<QString>("pdf");
+    QTest::newRow("a name") << "Anna Rossi"
+                            << "pagella-Anna-Rossi.pdf";
+    QTest::newRow("no name") << ""
+                             << "pagella.pdf";
+    QTest::newRow("blanks only") << " \t "
+                                 << "pagella.pdf";
+    QTest::newRow("accents and an apostrophe") << "Zoë D'Angelo"
+                                               << "pagella-Zoë-D'Angelo.pdf";
+    QTest::newRow("a path") << "../../etc/passwd"
+                            << "pagella-etc-passwd.pdf";
+    QTest::newRow("characters some systems refuse") << "a/b\\c:d*e?f\"g<h>i|j"
+                                                    << "pagella-a-b-c-d-e-f-g-h-i-j.pdf";
+    QTest::newRow("control characters") << QStringLiteral("Riga\nnuova\tcon\u0001controlli\u007F\u200Eoltre")
+                                        << "pagella-Riga-nuova-con-controlli-oltre.pdf";
+    QTest::newRow("dots alone") << "..."
+                                << "pagella.pdf";
+    QTest::newRow("a hidden file's dot") << ".nascosto."
+                                         << "pagella-nascosto.pdf";
+    QTest::newRow("a long name") << QString(100, QLatin1Char('x'))
+                                 << "pagella-" + QString(60, QLatin1Char('x')) + ".pdf";
+    // Cut short before a character that takes two UTF-16 units, never inside it.
+    QTest::newRow("cut before a pair") << QString(59, QLatin1Char('a')) + QStringLiteral("\U0001F600b")
+                                       << "pagella-" + QString(59, QLatin1Char('a')) + ".pdf";
+}
+
+// The export dialogs suggest file names with the student's name, safe on any system.
+void ReportTest::fileNamesCarryTheStudent() {
+    QFETCH(QString, student);
+    QFETCH(QString, pdf);
+    QCOMPARE(studentFileName(QStringLiteral("pagella"), student, QStringLiteral("pdf")), pdf);
+    Board b;
+    playDays(b, 2);
+    const GameInfo none;
+    ReportWindow w(b.game, none, nullptr);
+    w.studentName()->setText(student);
+    QCOMPARE(w.suggestedFile(true), pdf);
+    QCOMPARE(w.suggestedFile(false), pdf.chopped(3) + QStringLiteral("csv"));
+    if (QString(QTest::currentDataTag()) != QStringLiteral("a name")) return;
+
+    // The buttons' dialogs start from them.
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QStringList suggested;
+    for (QPushButton* button : w.findChildren<QPushButton*>()) {
+        if (!button->text().startsWith(QStringLiteral("Esporta"))) continue;
+        ModalDriver driver;
+        driver.then("the file dialog", ModalDriver::isFileDialog, [&](QWidget* d) {
+            suggested << QFileInfo(static_cast<QFileDialog*>(d)->selectedFiles().value(0)).fileName();
+            static_cast<QFileDialog*>(d)->reject();
+        });
+        QVERIFY2(driver.run([&] { button->click(); }), driver.report());
+    }
+    QCOMPARE(suggested,
+             (QStringList{QStringLiteral("pagella-Anna-Rossi.pdf"), QStringLiteral("pagella-Anna-Rossi.csv")}));
+}
+
+// The name typed in Pagella goes into the saved game as its header says it, comes back
+// in Pagella with the game, and names the files the menu suggests.
+void ReportTest::theNameSurvivesSaveAndOpen() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("partita.fvl"));
+    Program p;
+    QByteArray why;
+    QVERIFY2(startProgram(
+                 p, [](TDati& d) { click(d.conferma()); }, &why),
+             why);
+    for (int i = 0; i < 3; ++i) click(p.board().calcolo());
+    QVERIFY(p.saveGame(path));
+    QVERIFY(!p.unsaved());
+    // Typed after saving, the name is something not saved yet.
+    p.showReport();
+    typeInto(p.report()->studentName(), QStringLiteral("Anna Rossi"));
+    QVERIFY(p.unsaved());
+    QVERIFY(p.saveGame(path));
+    QVERIFY2(q(readAll(path)).contains(QStringLiteral("\n# studente: Anna Rossi\n")), qPrintable(q(readAll(path))));
+
+    // The menu suggests the name in its files; a dialog shows what it would pick.
+    QStringList suggested;
+    for (QAction* entry : {p.board().menu().salvaPartita, p.board().menu().esportaPagella}) {
+        ModalDriver driver;
+        driver.then("the file dialog", ModalDriver::isFileDialog, [&](QWidget* d) {
+            suggested << QFileInfo(static_cast<QFileDialog*>(d)->selectedFiles().value(0)).fileName();
+            static_cast<QFileDialog*>(d)->reject();
+        });
+        QVERIFY2(driver.run([&] { entry->trigger(); }), driver.report());
+    }
+    QCOMPARE(suggested,
+             (QStringList{QStringLiteral("partita-Anna-Rossi.fvl"), QStringLiteral("pagella-Anna-Rossi.pdf")}));
+
+    // Opened elsewhere, with Pagella made before and after: the name is there.
+    for (const bool reportFirst : {true, false}) {
+        Program other;
+        QVERIFY2(startProgram(
+                     other, [](TDati& d) { d.close(); }, &why),
+                 why);
+        if (reportFirst) {
+            other.showReport();
+            typeInto(other.report()->studentName(), QStringLiteral("Qualcun altro"));
+        }
+        {
+            // A name typed with no day played loses nothing: nothing is asked.
+            ModalCatcher none;
+            QVERIFY(other.openGame(path));
+            QCOMPARE(none.seen, QStringList());
+        }
+        other.showReport();
+        QCOMPARE(other.report()->studentName()->text(), QStringLiteral("Anna Rossi"));
+        other.report()->refresh();
+        QCOMPARE(other.report()->content().student, QStringLiteral("Anna Rossi"));
+        QVERIFY(other.report()->page()->toPlainText().contains(QStringLiteral("Anna Rossi")));
+        // Saved again, it keeps the name; and a new game is the same student's.
+        const QString again = dir.filePath(QStringLiteral("ancora.fvl"));
+        QVERIFY(other.saveGame(again));
+        QVERIFY(q(readAll(again)).contains(QStringLiteral("\n# studente: Anna Rossi\n")));
+        ModalDriver fresh;
+        fresh.then("the parameter window", ModalDriver::isParameters,
+                   [](QWidget* d) { click(static_cast<TDati*>(d)->conferma()); });
+        QVERIFY2(fresh.run([&] { other.newGame(); }), fresh.report());
+        click(other.board().calcolo());
+        QVERIFY(other.saveGame(again));
+        QVERIFY(q(readAll(again)).contains(QStringLiteral("\n# studente: Anna Rossi\n")));
+        QCOMPARE(other.report()->studentName()->text(), QStringLiteral("Anna Rossi"));
+    }
+    // A game saved without a name opens without one, whatever the window held.
+    Program blank;
+    QVERIFY2(startProgram(
+                 blank, [](TDati& d) { click(d.conferma()); }, &why),
+             why);
+    click(blank.board().calcolo());
+    const QString unnamed = dir.filePath(QStringLiteral("senza.fvl"));
+    QVERIFY(blank.saveGame(unnamed));
+    QVERIFY(!q(readAll(unnamed)).contains(QStringLiteral("# studente")));
+    QVERIFY(p.openGame(unnamed));
+    QCOMPARE(p.report()->studentName()->text(), QString());
 }
 
 QTEST_MAIN(ReportTest)
