@@ -54,20 +54,6 @@ QValueAxis* valueAxis(QChart* chart, const QString& title, Qt::Alignment where) 
     return axis;
 }
 
-// A round step for about `ticks` intervals over the span: 1, 2, 2.5 or 5 times a power of
-// ten; for counts, whole steps only.
-double niceStep(double span, int ticks, double least, bool whole = false) {
-    if (!(span > 0)) return least;
-    const double rough = span / ticks;
-    const double magnitude = std::pow(10.0, std::floor(std::log10(rough)));
-    for (const double nice : {1.0, 2.0, 2.5, 5.0, 10.0}) {
-        const double step = nice * magnitude;
-        if (whole && step != std::floor(step)) continue;
-        if (step >= rough) return std::max(step, least);
-    }
-    return std::max(10 * magnitude, least);
-}
-
 // Round ticks over [low, high], the range widened to them.
 void fitAxis(QValueAxis* axis, double low, double high, int ticks, double least, bool whole = false) {
     if (high - low < least) high = low + least;

@@ -41,16 +41,19 @@ constexpr double kSignReach = 8.0;
 
 }  // namespace
 
-double niceStep(double range, int ticks, double least) {
+double niceStep(double range, int ticks, double least, bool whole) {
     const double rough = range / std::max(ticks, 1);
     if (!(rough > 0.0)) return least;
     const double magnitude = std::pow(10.0, std::floor(std::log10(rough)));
     double step = 10 * magnitude;
-    for (const double nice : {1.0, 2.0, 2.5, 5.0})
-        if (nice * magnitude >= rough) {
-            step = nice * magnitude;
+    for (const double nice : {1.0, 2.0, 2.5, 5.0}) {
+        const double candidate = nice * magnitude;
+        if (whole && candidate != std::floor(candidate)) continue;
+        if (candidate >= rough) {
+            step = candidate;
             break;
         }
+    }
     return std::max(step, least);
 }
 

@@ -36,8 +36,8 @@ inline const QColor grey{0x80, 0x80, 0x80};
 }  // namespace palette
 
 // A round step for an axis running over `range` in about `ticks` steps: 1, 2, 2,5 or 5
-// times a power of ten, and never below `least`.
-double niceStep(double range, int ticks, double least = 1.0);
+// times a power of ten, and never below `least`; for counts (`whole`), whole steps only.
+double niceStep(double range, int ticks, double least = 1.0, bool whole = false);
 
 // One chart of the history: figures of the day records drawn day by day, as lines or as
 // bars stacked one on another, the same figures of the planning policy played on the same

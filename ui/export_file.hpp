@@ -15,11 +15,8 @@ void writeWholeFile(const QString& path, const QByteArray& contents);
 // The image as a PNG file's bytes.
 QByteArray pngBytes(const QImage& image);
 
-// The file name a save dialog suggests for a student's file: "pagella-Anna-Rossi.pdf"
-// from the stem, the name and the suffix. The name is made safe for any file system:
-// blanks, slashes, control characters and the characters some systems refuse become
-// single dashes, dots and dashes at either end go, and it is cut short. With no name
-// left, "pagella.pdf".
+// The file name a save dialog suggests for a student's file, "pagella-Anna-Rossi.pdf", as
+// files' suggestedFileName makes it.
 QString studentFileName(const QString& stem, const QString& student, const QString& suffix);
 
 }  // namespace fornaval::ui

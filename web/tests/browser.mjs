@@ -240,7 +240,7 @@ test("save downloads a game that fornaval-sim replays to the board, and open bri
   await page.evaluate(() => document.querySelector("[data-menu=pagella]").click());
   await page.type("#student", "Nicolò D'Amico");
   const { text: saved, name } = await page.evaluate(() => window.fornaval.send("!save"));
-  assert.equal(name, "partita-Nicolò-D-Amico.fvl");
+  assert.equal(name, "partita-Nicolò-D'Amico.fvl");
   assert.match(saved, /^# Fornaval partita\n# formato: 1\n/);
   assert.match(saved, /\n# studente: Nicolò D'Amico\n/);
   assert.match(saved, /\nseed 99\nkey conferma P\nclick conferma\nkey calcolo a\n$/);
