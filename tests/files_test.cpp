@@ -402,8 +402,8 @@ TEST(SuggestedFileName, KeepsTheNamesLettersOnly) {
         {"'Rossi' d''Ors", "pagella-Rossi-d-Ors.pdf"},  // an apostrophe only between two letters
         {"\xce\x9d\xce\xaf\xce\xba\xce\xbf\xcf\x82 \xd0\x9e\xd0\xbb\xd1\x8f",
          "pagella-\xce\x9d\xce\xaf\xce\xba\xce\xbf\xcf\x82-\xd0\x9e\xd0\xbb\xd1\x8f.pdf"},  // Greek, Cyrillic
-        {"\xe6\x9d\x8e\xe5\xa8\x9c", "pagella-\xe6\x9d\x8e\xe5\xa8\x9c.pdf"},  // Chinese
-        {"Anna \xf0\x9f\x98\x80", "pagella-Anna.pdf"},  // no emoji
+        {"\xe6\x9d\x8e\xe5\xa8\x9c", "pagella-\xe6\x9d\x8e\xe5\xa8\x9c.pdf"},               // Chinese
+        {"Anna \xf0\x9f\x98\x80", "pagella-Anna.pdf"},                                      // no emoji
         {"..a.b..", "pagella-a-b.pdf"},
         {"../../etc/passwd", "pagella-etc-passwd.pdf"},
         {".hidden", "pagella-hidden.pdf"},

@@ -17,8 +17,7 @@ void writeWholeFile(const QString& path, const QByteArray& contents) {
 }
 
 QString studentFileName(const QString& stem, const QString& student, const QString& suffix) {
-    return QString::fromStdString(
-        suggestedFileName(stem.toStdString(), student.toStdString(), suffix.toStdString()));
+    return QString::fromStdString(suggestedFileName(stem.toStdString(), student.toStdString(), suffix.toStdString()));
 }
 
 QByteArray pngBytes(const QImage& image) {
