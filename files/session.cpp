@@ -24,6 +24,25 @@ public:
         ++turns_;
         return true;
     }
+    void showMessages(std::string_view text, std::uint64_t times) override {
+        out_.repeated(std::string("message: ") + std::string(text), times);
+    }
+    // Each turn shows the message, then processEvents counts it against the limit.
+    std::optional<std::uint64_t> repeatTurns(std::string_view text, std::uint64_t turns) override {
+        std::uint64_t made = turns;
+        if (limit_) {
+            const std::uint64_t room = *limit_ - turns_;
+            if (turns > room) {
+                made = room + 1;
+                turns_ = *limit_;
+                runOut_ = true;
+            } else {
+                turns_ += turns;
+            }
+        }
+        showMessages(text, made);
+        return made;
+    }
     void limitTurns(std::uint64_t turns) {
         limit_ = turns;
         turns_ = 0;

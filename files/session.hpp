@@ -17,12 +17,17 @@ class SessionOutput {
 public:
     virtual ~SessionOutput() = default;
     virtual void line(std::string_view text) = 0;
+    // The same line `times` times over, as that many calls of line would give it.
+    virtual void repeated(std::string_view text, std::uint64_t times) {
+        for (std::uint64_t i = 0; i < times; ++i) line(text);
+    }
 };
 
 // Says nothing: for replays whose figures are all that matter.
 class QuietOutput final : public SessionOutput {
 public:
     void line(std::string_view) override {}
+    void repeated(std::string_view, std::uint64_t) override {}
 };
 
 // The program's handlers playing with no window, as the script's lines direct: the
