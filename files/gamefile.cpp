@@ -36,9 +36,9 @@ bool headerField(std::string_view line, std::string_view& key, std::string_view&
 struct Parsed {
     std::vector<std::pair<std::string_view, std::string_view>> header;
     std::vector<std::pair<std::size_t, ScriptLine>> body;
-    std::vector<std::size_t> marked;  // indexes in body of the lines after a kRunDayMark
+    std::vector<std::size_t> marked;                                // indexes in body of the lines after a kRunDayMark
     std::optional<std::pair<std::size_t, ScriptLine::Kind>> first;  // the first script line, dumps included
-    std::optional<std::size_t> firstDump;                            // its number
+    std::optional<std::size_t> firstDump;                           // its number
 };
 
 // The common frame of both kinds: text, the mark on the first line, the format, the

@@ -1,8 +1,8 @@
 #include "files/recorder.hpp"
 
 #include "core/error.hpp"
-#include "files/text.hpp"
 #include "core/value.hpp"
+#include "files/text.hpp"
 #include "planning/planning.hpp"
 
 namespace fornaval {
@@ -153,6 +153,11 @@ void Recorder::actionEnded() {
     if (f.run && f.written) {
         if (f.suggestionPending) writeChanges();  // a failed suggestion's writes
         if (f.expand) {
+            // A suggestion that failed ended the run. Its key S would replay the failure, but
+            // as the player's suggestion, which the next day would seem to follow; a run
+            // started there fails the same way, in its first turn.
+            if (f.suggestionLine && f.couldRestart)
+                lines_[*f.suggestionLine] = lineText(keyLine(Control::calcolo, U'A'));
             if (f.tailAt) {
                 lines_.resize(*f.tailAt);
                 lines_.push_back(lineText(keyLine(Control::calcolo, U'A')));
@@ -175,6 +180,9 @@ void Recorder::turnStarted() {
     f.suggestionByKey = game_.fields().visible(Flag::Suggerimento_IMG);
     if (f.suggestionByKey) {
         if (!f.tailAt) tailStarts(f);
+        f.suggestionLine = lines_.size();
+        const std::optional<Quantity> turns = runTurns(game_);
+        f.couldRestart = turns && *turns > 0;
         lines_.push_back(lineText(keyLine(Control::calcolo, U'S')));
     } else {
         // The planning mode went off during the run; the run's suggestion goes on, and
@@ -212,6 +220,7 @@ void Recorder::turnsRepeated(std::uint64_t turns) {
 void Recorder::turnDayStep() {
     if (frames_.empty()) return;
     Frame& f = frames_.back();
+    f.suggestionLine.reset();
     if (f.suggestionByKey) {
         absorb();
     } else {

@@ -46,6 +46,10 @@ private:
         // Where the run's turns from the last day on begin, while nothing else happens in
         // them and a run started there would make just as many.
         std::optional<std::size_t> tailAt = std::nullopt;
+        // The suggestion line of a turn that has not reached its day step, and whether a
+        // run started there would make a turn.
+        std::optional<std::size_t> suggestionLine = std::nullopt;
+        bool couldRestart = false;
     };
 
     static constexpr std::size_t kEditable = 4 + kParamCount;

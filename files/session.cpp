@@ -29,6 +29,7 @@ public:
     }
     // Each turn shows the message, then processEvents counts it against the limit.
     std::optional<std::uint64_t> repeatTurns(std::string_view text, std::uint64_t turns) override {
+        if (!counted) return std::nullopt;
         std::uint64_t made = turns;
         if (limit_) {
             const std::uint64_t room = *limit_ - turns_;
@@ -48,6 +49,7 @@ public:
         turns_ = 0;
     }
     bool runOut() const { return runOut_; }
+    bool counted = true;
 
 private:
     void say(std::string_view what, std::string_view text) {
@@ -76,6 +78,8 @@ Session::~Session() = default;
 void Session::limitTurns(std::uint64_t turns) { services_->limitTurns(turns); }
 
 bool Session::turnsRunOut() const { return services_->runOut(); }
+
+void Session::countRepeatedTurns(bool counted) { services_->counted = counted; }
 
 bool Session::parametersShown() const { return services_->parametersShown(); }
 

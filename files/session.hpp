@@ -53,6 +53,9 @@ public:
     // For replaying files from elsewhere, whose runs could otherwise go on for hours.
     void limitTurns(std::uint64_t turns);
     bool turnsRunOut() const;
+    // Whether an automatic run's turns past the last day that would repeat exactly are
+    // counted (as they are unless told) or played one by one, as the windows play them.
+    void countRepeatedTurns(bool counted);
 
     GameContext& game() { return game_; }
     Fields& fields() { return fields_; }
