@@ -186,9 +186,9 @@ TEST(LongRuns, ARunWrittenOutDayByDayEndsAsTheRunPastTheLastDay) {
         RunLengthOutput out;
         Session s(out, std::make_unique<CountingClock>(4));
         Recorder r(s.game());
-        for (const std::string& line :
-             std::vector<std::string>{"seed 3", "type Dati.TipoVendite casuali", "type Dati.durata " + std::string(durata),
-                                      "key conferma P", "click conferma", "key calcolo A"})
+        for (const std::string& line : std::vector<std::string>{"seed 3", "type Dati.TipoVendite casuali",
+                                                                "type Dati.durata " + std::string(durata),
+                                                                "key conferma P", "click conferma", "key calcolo A"})
             ASSERT_TRUE(s.run(parseLine(line)));
         const std::vector<std::string> lines = r.lines();
         ASSERT_EQ(lines.back(), "key calcolo A");
@@ -216,8 +216,8 @@ TEST(LongRuns, ALimitOnTurnsEndsACountedRunWhereItEndedAPlayedOne) {
             Session s(out);
             s.countRepeatedTurns(counted);
             s.limitTurns(limit);
-            for (const char* line : {"seed 1", "type Dati.durata 800", "key conferma P", "click conferma",
-                                     "key calcolo A", "dump"})
+            for (const char* line :
+                 {"seed 1", "type Dati.durata 800", "key conferma P", "click conferma", "key calcolo A", "dump"})
                 s.run(parseLine(line));
             runs[counted] = out.runs;
             runOut[counted] = s.turnsRunOut();
