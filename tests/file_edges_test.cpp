@@ -66,7 +66,7 @@ struct Rng {
 // Texts a person, an editor or a careless file may put in a field: carriage returns at
 // the end and inside, blanks, backslashes, a leading #, letters beyond ASCII, nothing.
 std::string oddText(Rng& pick) {
-    static const char* const kTexts[] = {"casuali\r", "casuali",   "fisse", "fis\rse", "\r",     " 12 ", "12\r\r",
+    static const char* const kTexts[] = {"casuali\r", "casuali",  "fisse", "fis\rse", "\r",       " 12 ", "12\r\r",
                                          "1,5",       "\\x1b[2J", "#5",    "",        "\xc3\xa8", "\t7",  "0\r"};
     return kTexts[pick(std::size(kTexts))];
 }
@@ -75,8 +75,8 @@ std::string oddText(Rng& pick) {
 std::vector<std::string> randomGame(std::uint32_t seed, Session& s) {
     Recorder r(s.game());
     Rng pick{seed};
-    static const char* const kParams[] = {"TipoVendite", "durata", "R_pezzo", "venditemax", "ScortaSicurezza",
-                                          "Pos_N1",      "anno",   "riduzione"};
+    static const char* const kParams[] = {"TipoVendite",     "durata", "R_pezzo", "venditemax",
+                                          "ScortaSicurezza", "Pos_N1", "anno",    "riduzione"};
     static const char* const kOrders[] = {"ordine_M", "ordine_N1", "ordine_N2", "ordine_N3"};
     for (int i = 0; i < 90; ++i) {
         std::string line;
@@ -85,7 +85,9 @@ std::vector<std::string> randomGame(std::uint32_t seed, Session& s) {
             if (k < 45) {
                 const std::string field = kParams[pick(std::size(kParams))];
                 line = "type Dati." + field + " " +
-                       (field == "durata" ? std::to_string(5 + pick(40)) : pick(3) ? oddText(pick) : "7");
+                       (field == "durata" ? std::to_string(5 + pick(40))
+                        : pick(3)         ? oddText(pick)
+                                          : "7");
             } else if (k < 60) {
                 line = "key conferma P";
             } else if (k < 90) {
@@ -94,7 +96,8 @@ std::vector<std::string> randomGame(std::uint32_t seed, Session& s) {
                 line = "click close";
             }
         } else if (k < 30) {
-            line = std::string("type MenuGEN.") + kOrders[pick(4)] + " " + (pick(3) ? std::to_string(pick(40)) : oddText(pick));
+            line = std::string("type MenuGEN.") + kOrders[pick(4)] + " " +
+                   (pick(3) ? std::to_string(pick(40)) : oddText(pick));
         } else if (k < 60) {
             line = "click calcolo";
         } else if (k < 75) {
@@ -116,7 +119,8 @@ std::vector<std::string> randomGame(std::uint32_t seed, Session& s) {
 std::string carelessly(const std::vector<std::string>& lines, std::uint32_t seed) {
     Rng pick{seed};
     const bool crlf = pick(2) == 0;
-    std::string out = std::string("# Fornaval partita") + (crlf ? "\r\n" : "\n") + "# formato: 001" + (crlf ? "\r\n" : "\n");
+    std::string out =
+        std::string("# Fornaval partita") + (crlf ? "\r\n" : "\n") + "# formato: 001" + (crlf ? "\r\n" : "\n");
     bool afterMark = false;
     for (const std::string& l : lines) {
         if (pick(10) == 0) out += std::string("# una nota") + (crlf ? "\r\n" : "\n");
@@ -192,10 +196,12 @@ TEST(GameFiles, EdgesOfTheFrameAreRefusedWithTheirLine) {
         const char* message;  // "" when it is read
     };
     const Case cases[] = {
-        {"format 0", game + "# formato: 0\nseed 1\n", false, "g: line 2: format version 0 is not one Fornaval has written"},
+        {"format 0", game + "# formato: 0\nseed 1\n", false,
+         "g: line 2: format version 0 is not one Fornaval has written"},
         {"format 1 with zeros", game + "# formato: 0001\nseed 1\n", false, ""},
         {"format 2", game + "# formato: 2\nseed 1\n", false, "line 2: written in format version 2, newer"},
-        {"a dump first", game + "# formato: 1\ndump\nseed 1\n", false, "line 3: a saved game starts with its seed line"},
+        {"a dump first", game + "# formato: 1\ndump\nseed 1\n", false,
+         "line 3: a saved game starts with its seed line"},
         {"a dump in a scenario", scenario + "# formato: 1\ntype Dati.anno 360\ndump\n", true,
          "line 4: a scenario holds only parameter lines"},
         {"a dump before another fault", scenario + "# formato: 1\ndump\ntype Dati.anno 1\ntype Dati.anno 2\n", true,
@@ -225,8 +231,10 @@ TEST(Text, EscapedForAOneLineMessageAndATerminal) {
         {"plain è", "plain è"},
         {"\x1b[2J\x07", "\\x1b[2J\\x07"},
         {"a\\b", "a\\\\b"},
-        {"\xc2\x9b" "31m", "\\u009b31m"},  // CSI as a C1 control
-        {"\xc2\xa0", "\xc2\xa0"},          // a no-break space is text
+        {"\xc2\x9b"
+         "31m",
+         "\\u009b31m"},            // CSI as a C1 control
+        {"\xc2\xa0", "\xc2\xa0"},  // a no-break space is text
         {"\xff\xc0\x80", "\\xff\\xc0\\x80"},
         {std::string("\0\r\n\t\x7f", 5), "\\0\\r\\n\\t\\x7f"},
     };
@@ -240,7 +248,8 @@ TEST(Text, EscapedForAOneLineMessageAndATerminal) {
     for (int i = 0; i < 300; ++i) accents += "\xc3\xa8";
     EXPECT_TRUE(isUtf8Text(quotedText(accents))) << quotedText(accents);
 
-    EXPECT_EQ(jsonString(std::string("a\x1b\x7f\xc2\x85\xff\xe2\x82\xac", 9)), "\"a\\u001b\\u007f\\u0085\xef\xbf\xbd\xe2\x82\xac\"");
+    EXPECT_EQ(jsonString(std::string("a\x1b\x7f\xc2\x85\xff\xe2\x82\xac", 9)),
+              "\"a\\u001b\\u007f\\u0085\xef\xbf\xbd\xe2\x82\xac\"");
 }
 
 // A folder of its own for the files a test writes.
@@ -275,7 +284,9 @@ TEST(Text, LinesReadOneAtATimeAreTheLinesOfTheWholeText) {
         const std::size_t size = round == 0 ? 0 : pick(300000);
         while (text.size() < size) {
             const std::uint32_t k = pick(10);
-            text += k < 6 ? std::string(pick(k == 0 ? 70000 : 40), 'a' + static_cast<char>(pick(26))) : k < 8 ? "\r" : "\n";
+            text += k < 6   ? std::string(pick(k == 0 ? 70000 : 40), 'a' + static_cast<char>(pick(26)))
+                    : k < 8 ? "\r"
+                            : "\n";
         }
         if (round == 1) text = "last line\r";
         if (round == 2) text = "\n\n\r\n";
@@ -372,7 +383,8 @@ TEST(Writes, SignalsDuringAWriteLeaveNoTemporaryFile) {
             ::_exit(0);
         }
         // As soon as the temporary file shows, the signal comes.
-        for (int i = 0; i < 20000 && f.names().size() < 2; ++i) std::this_thread::sleep_for(std::chrono::microseconds(50));
+        for (int i = 0; i < 20000 && f.names().size() < 2; ++i)
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
         caught += f.names().size() == 2;
         ::kill(child, round % 2 ? SIGINT : SIGTERM);
         int status = 0;
