@@ -114,7 +114,7 @@ std::unique_ptr<Session> replayFile(const std::string& file, SessionOutput& out,
     try {
         const SavedGame game = parseSavedGame(readGameFile(file), file);
         header = game.header;
-        return replay(game, file, out);
+        return replay(game, file, out, kMaxReplayTurns);
     } catch (const Error& e) {
         complain(e.message());
         return nullptr;

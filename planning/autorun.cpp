@@ -81,8 +81,9 @@ void automaticRun(GameContext& game) {
     // The number of turns is fixed now: whatever happens between the turns (another day
     // step, a new simulation) does not change it.
     const Quantity turns = automaticRunTurns(game);
-    std::optional<GameState> before;
     bool counting = true;
+    std::optional<GameState> before;
+    if (turns > 0 && pastLastDay(game)) before = stateOf(game);
     for (Quantity turn = 0; turn < turns; ++turn) {
         game.turn(TurnStep::started);
         suggestOrders(game);
