@@ -114,6 +114,18 @@ Parsed parse(std::string_view text, const std::string& name, std::string_view ma
     return p;
 }
 
+// Calls part(text) for each piece of the text between line feeds: n line feeds, n + 1
+// pieces.
+template <class F>
+void forEachPart(std::string_view text, F&& part) {
+    while (true) {
+        const std::size_t end = text.find('\n');
+        part(text.substr(0, end));
+        if (end == std::string_view::npos) return;
+        text.remove_prefix(end + 1);
+    }
+}
+
 // A reader drops one carriage return before each line feed: a line that ends in one of
 // its own gets a second, so that it reads back as it was.
 void appendLine(std::string& out, std::string_view line) {
@@ -212,11 +224,10 @@ std::string Scenario::code() const {
 std::string scenarioText(const Scenario& s) {
     std::string out(kScenarioMark);
     out += "\n# formato: " + std::to_string(kFileFormat) + "\n# titolo: " + oneLine(s.title) + "\n";
-    for (std::string_view rest = s.description; !rest.empty();) {
-        const std::size_t end = rest.find('\n');
-        out += "# descrizione: " + oneLine(rest.substr(0, end)) + "\n";
-        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-    }
+    // Every line of the description, empty ones at either end included; one line that
+    // is nothing once made one line would read back as no description, and is none.
+    if (s.description.find('\n') != std::string::npos || !oneLine(s.description).empty())
+        forEachPart(s.description, [&](std::string_view line) { out += "# descrizione: " + oneLine(line) + "\n"; });
     for (const ScriptLine& l : s.lines()) appendLine(out, lineText(l));
     return out;
 }
@@ -224,9 +235,13 @@ std::string scenarioText(const Scenario& s) {
 Scenario parseScenario(std::string_view text, const std::string& name) {
     const Parsed p = parse(text, name, kScenarioMark, "scenario");
     Scenario s;
+    bool described = false;
     for (const auto& [key, value] : p.header) {
         if (key == "titolo") s.title = value;
-        if (key == "descrizione") s.description += (s.description.empty() ? "" : "\n") + std::string(value);
+        if (key == "descrizione") {
+            if (std::exchange(described, true)) s.description += '\n';
+            s.description += value;
+        }
     }
     std::array<bool, kParamCount> seen{};
     std::array<std::string, kParamCount> texts;

@@ -226,6 +226,22 @@ TEST(GameFiles, EdgesOfTheFrameAreRefusedWithTheirLine) {
     }
 }
 
+// A description keeps its lines, empty ones at either end included, however often it is
+// written and read (found by the scenario fuzzer: a line that writing made empty was lost
+// at the end, and one at the start was lost on reading).
+TEST(Scenario, ADescriptionKeepsItsEmptyLines) {
+    for (const char* description : {"", "a", "a\nb", "\nb", "a\n", "\n", "a\n\n\nb", "\x07"}) {
+        SCOPED_TRACE(escaped(description));
+        Scenario s;
+        s.title = "t";
+        s.description = description;
+        const std::string once = scenarioText(s);
+        const Scenario back = parseScenario(once, "s");
+        EXPECT_EQ(back.description, std::string(description) == "\x07" ? "" : description);
+        EXPECT_EQ(scenarioText(back), once);
+    }
+}
+
 TEST(Text, EscapedForAOneLineMessageAndATerminal) {
     const std::pair<std::string, std::string> cases[] = {
         {"plain è", "plain è"},
