@@ -300,7 +300,12 @@ std::vector<std::string> SavedGame::linesToGoOn() const {
     std::size_t mark = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         for (; mark < runDays.size() && runDays[mark] < i; ++mark) {}
-        if (mark < runDays.size() && runDays[mark] == i) out.emplace_back(kRunDayMark);
+        // A mark tells only of a click on "Giorno successivo"; before the seed line it
+        // would be read back as a comment of the header.
+        const ScriptLine& l = lines[i].second;
+        if (mark < runDays.size() && runDays[mark] == i && l.kind == ScriptLine::Kind::Click &&
+            l.control == Control::calcolo)
+            out.emplace_back(kRunDayMark);
         out.push_back(lineText(lines[i].second));
     }
     return out;

@@ -184,6 +184,14 @@ TEST(SavedGame, ARunDayMarkGoesWithTheLineAfterIt) {
     const SavedGame b = parseSavedGame(head + "dump\n" + std::string(kRunDayMark) + "\nclick calcolo\n", "b");
     EXPECT_EQ(b.runDays, std::vector<std::size_t>{2});
     EXPECT_EQ(b.lines.size(), 3u);
+    // Saved again, a mark goes only before the click it tells of: one before the seed
+    // line would be read back as a comment of the header (found by the saved-game fuzzer).
+    const SavedGame c = parseSavedGame(
+        "# Fornaval partita\n# formato: 1\n\n" + std::string(kRunDayMark) + "\nseed 1\nclick conferma\n", "c");
+    EXPECT_EQ(c.runDays, std::vector<std::size_t>{0});
+    EXPECT_EQ(c.linesToGoOn(), (std::vector<std::string>{"seed 1", "click conferma"}));
+    EXPECT_EQ(b.linesToGoOn(),
+              (std::vector<std::string>{"seed 1", "click conferma", std::string(kRunDayMark), "click calcolo"}));
 }
 
 TEST(GameFiles, EdgesOfTheFrameAreRefusedWithTheirLine) {
