@@ -708,7 +708,9 @@ struct Hostile {
         std::string dumps = head + "seed 1\nclick conferma\n";
         while (dumps.size() <= (8u << 20)) dumps += "dump\n";
         f.write("dumps.fvl", dumps);
-        // Thousands of whole games, each a run of 200 days: minutes of replay.
+        // Thousands of whole games, each a run of 200 days: minutes of replay. Refused after
+        // a million turns by replay (report and classe replay the same way); a second of
+        // the suite, half a minute under the sanitizers.
         std::string games = head + "seed 1\nclick conferma\n";
         for (int i = 0; i < 6000; ++i) games += "click Nuova\nkey conferma P\nclick conferma\nkey calcolo A\n";
         f.write("games.fvl", games);
@@ -776,8 +778,6 @@ TEST(CommandLine, HostileCasesThroughEveryCommand) {
         {"report " + (f / "long.fvl"), 0, "", "giorni giocati: 200"},
         {"classe " + (f / "long.fvl"), 0, "", "classe: 1 partita letta\n"},
         {"replay " + (f / "games.fvl"), 2, "line 20008: its automatic runs play more than 1000000 days in all", ""},
-        {"report " + (f / "games.fvl"), 2, "its automatic runs play more than 1000000 days in all", ""},
-        {"classe " + (f / "games.fvl"), 2, "no saved game could be read", "more than 1000000 days in all"},
         {"script " + (f / "long.script"), 0, "", "message: Simulazione Terminata\nmessage: Simulazione Terminata\n"},
         {"script " + (f / "nessuna.script"), 0, "", "MenuGEN.giorno=0\n"},
         {"lab --set durata=2147483647" + grid, 0, "", "lab: 1 punti x 3 semi"},
