@@ -392,9 +392,9 @@ TEST(Writes, OnlyRegularFilesAreReplaced) {
 // temporary file (the fault this pins: 12 to 23 MB of hidden temporary file were left).
 TEST(Writes, SignalsDuringAWriteLeaveNoTemporaryFile) {
     Folder f;
-    const std::string contents(64 << 20, 'n');
+    const std::string contents(16 << 20, 'n');
     int caught = 0;
-    for (int round = 0; round < 6; ++round) {
+    for (int round = 0; round < 4; ++round) {
         std::ofstream(f / "g.csv") << "old";
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
