@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
@@ -81,9 +82,11 @@ void automaticRun(GameContext& game) {
     // The number of turns is fixed now: whatever happens between the turns (another day
     // step, a new simulation) does not change it.
     const Quantity turns = automaticRunTurns(game);
+    // No turn before the one that plays the last day can find it played, so none looks.
+    const Quantity daysLeft = kLastDay - std::min<Quantity>(game.quantity(BoardField::giorno), kLastDay);
     bool counting = true;
     std::optional<GameState> before;
-    if (turns > 0 && pastLastDay(game)) before = stateOf(game);
+    if (turns > 0 && daysLeft == 0) before = stateOf(game);
     for (Quantity turn = 0; turn < turns; ++turn) {
         game.turn(TurnStep::started);
         suggestOrders(game);
@@ -91,7 +94,9 @@ void automaticRun(GameContext& game) {
         dayStep(game);
         game.turn(TurnStep::ended);
         if (!game.services().processEvents()) return;
-        if (countRepeatedTurns(game, before, static_cast<std::uint64_t>(turns - turn - 1), counting)) return;
+        if (turn + 1 >= daysLeft &&
+            countRepeatedTurns(game, before, static_cast<std::uint64_t>(turns - turn - 1), counting))
+            return;
     }
 }
 
