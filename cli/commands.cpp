@@ -1,5 +1,6 @@
 #include "cli/commands.hpp"
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -54,27 +55,66 @@ int finish(Stdout& out, int status) {
     return status == 0 ? 1 : status;
 }
 
-// The game's own messages and errors, printed as the script driver prints them; the last
-// error is kept to explain a confirmation that did not go through.
+// The longest line of a game's own that play prints: a message quotes what was typed.
+constexpr std::size_t kGameLineBytes = 400;
+
+// The game's own messages and errors, printed as the script driver prints them but for
+// two things: a line said again and again is printed once with its count, and control
+// characters are escaped and long lines cut (a scenario's texts come from a file). The
+// first and the last error are kept, to say why the game could not be played.
 class GameOutput final : public SessionOutput {
 public:
     explicit GameOutput(Stdout& out) : out_(out) {}
-    void line(std::string_view text) override {
-        if (text.starts_with("error: ")) lastError.assign(text.substr(7));
-        out_.line(text);
+    ~GameOutput() override { end(); }
+    GameOutput(const GameOutput&) = delete;
+    GameOutput& operator=(const GameOutput&) = delete;
+
+    void line(std::string_view text) override { repeated(text, 1); }
+    void repeated(std::string_view text, std::uint64_t times) override {
+        if (times == 0) return;
+        if (held_ > 0 && text == pending_) {
+            held_ += times;
+            return;
+        }
+        end();
+        if (text.starts_with("error: ")) {
+            lastError.assign(text.substr(7));
+            if (!firstError) firstError = Said{lastError, days_ ? days_() : 0};
+        }
+        pending_.assign(text);
+        held_ = times;
     }
+    // Prints the line held back, to see whether it comes again.
+    void end() {
+        if (held_ == 0) return;
+        std::string l = quotedText(pending_, kGameLineBytes);
+        if (held_ > 1) l += " (" + std::to_string(held_) + " volte)";
+        out_.line(l);
+        held_ = 0;
+    }
+    // The days played so far, for the first error to tell when it came.
+    void countDays(std::function<std::size_t()> days) { days_ = std::move(days); }
+
+    struct Said {
+        std::string text;
+        std::size_t daysBefore;
+    };
     std::string lastError;
+    std::optional<Said> firstError;
 
 private:
     Stdout& out_;
+    std::string pending_;
+    std::uint64_t held_ = 0;
+    std::function<std::size_t()> days_;
 };
 
 // The saved game replayed, or nothing once the reason has been said.
 std::unique_ptr<Session> replayFile(const std::string& file, SessionOutput& out, SavedGameHeader& header) {
     try {
-        const SavedGame game = parseSavedGame(readFile(file), file);
+        const SavedGame game = parseSavedGame(readGameFile(file), file);
         header = game.header;
-        return replay(game, file, out);
+        return replay(game, file, out, kMaxReplayTurns);
     } catch (const Error& e) {
         complain(e.message());
         return nullptr;
@@ -82,9 +122,11 @@ std::unique_ptr<Session> replayFile(const std::string& file, SessionOutput& out,
 }
 
 // Writes a file the command was asked for; one that cannot be written ends the run with
-// status 1, after what standard output had.
+// status 1, after what standard output had. What standard output holds goes out first:
+// the file may be standard output itself ("-", /dev/stdout).
 bool writeAsked(Stdout& out, const std::string& path, const std::string& contents) {
     if (path.empty()) return true;
+    out.flush();
     try {
         writeFileAtomically(path, contents);
         return true;
@@ -107,9 +149,10 @@ std::pair<ParamField, std::string> parseSetting(std::string_view text) {
 
 int runScript(const ScriptOptions& o) {
     const std::optional<std::uint32_t> seed = seedOption(o.seed, o.seedGiven);
-    std::string text;
+    // Read a line at a time: a script of any length takes the memory of its longest line.
+    std::optional<LineReader> reader;
     try {
-        text = readFile(o.file);
+        reader.emplace(o.file);
     } catch (const Error& e) {
         complain(e.message());
         return 2;
@@ -117,15 +160,23 @@ int runScript(const ScriptOptions& o) {
     Stdout out;
     Session session(out);
     if (seed) session.game().setSeed(*seed);
-    const std::vector<std::string_view> lines = splitLines(text);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (isSkipped(lines[i])) continue;
-        ScriptLine line;
+    while (true) {
+        std::optional<std::string_view> text;
         try {
-            line = parseLine(lines[i]);
+            text = reader->next();
         } catch (const Error& e) {
             finish(out, 2);
-            complain("line " + std::to_string(i + 1) + ": " + e.message());
+            complain(e.message());
+            return 2;
+        }
+        if (!text) break;
+        if (isSkipped(*text)) continue;
+        ScriptLine line;
+        try {
+            line = parseLine(*text);
+        } catch (const Error& e) {
+            finish(out, 2);
+            complain("line " + std::to_string(reader->number()) + ": " + e.message());
             return 2;
         }
         session.run(line);
@@ -149,7 +200,7 @@ int runPlay(const PlayOptions& o) {
     }
     std::optional<Scenario> scenario;
     try {
-        if (!o.scenario.empty()) scenario = parseScenario(readFile(o.scenario), o.scenario);
+        if (!o.scenario.empty()) scenario = parseScenario(readGameFile(o.scenario), o.scenario);
     } catch (const Error& e) {
         complain(e.message());
         return 2;
@@ -158,6 +209,7 @@ int runPlay(const PlayOptions& o) {
     Stdout out;
     GameOutput said(out);
     Session session(said);
+    said.countDays([&session] { return session.game().log().days().size(); });
     Recorder recorder(session.game());
     // An explicit seed wins over the scenario's.
     if (seed) {
@@ -170,13 +222,23 @@ int runPlay(const PlayOptions& o) {
     try {
         confirmed = playGame(session.handlers(), sets, o.policy == "pianificazione" ? Orders::planning : Orders::none);
     } catch (const Error& e) {
+        said.end();
         finish(out, 2);
-        complain("durata: " + e.message());
+        complain("durata: " + quotedText(e.message(), kGameLineBytes));
         return 2;
     }
+    said.end();
     if (!confirmed) {
         finish(out, 2);
-        complain("the parameters could not be confirmed: " + said.lastError);
+        complain("the parameters could not be confirmed: " + quotedText(said.lastError, kGameLineBytes));
+        return 2;
+    }
+    // A game that met an error was not played as asked: its figures would be those of
+    // another game, so none are given and no file is written.
+    if (said.firstError) {
+        finish(out, 2);
+        complain("the game could not be played to its end: day " + std::to_string(said.firstError->daysBefore + 1) +
+                 ": " + quotedText(said.firstError->text, kGameLineBytes));
         return 2;
     }
 
@@ -211,7 +273,7 @@ int runReplay(const ReplayOptions& o) {
     if (!session) return 2;
     Stdout out;
     if (!header.scenarioTitle.empty())
-        out.line("scenario: " + header.scenarioTitle + " (codice " + header.scenarioCode + ")");
+        out.line("scenario: " + escaped(header.scenarioTitle) + " (codice " + escaped(header.scenarioCode) + ")");
     out.text(indicatorTable(indicators(session->game().log())));
     if (!writeAsked(out, o.csv, o.csv.empty() ? "" : dayLogCsv(session->game().log(), dialect))) return 1;
     return finish(out, 0);
@@ -233,8 +295,8 @@ int runReport(const ReportOptions& o) {
     if (!header.student.empty()) out.line("studente: " + escaped(header.student));
     out.line("scenario: " + (header.scenarioTitle.empty()
                                  ? std::string("nessuno")
-                                 : header.scenarioTitle + " (codice " + header.scenarioCode + ")"));
-    if (!header.savedAt.empty()) out.line("salvata: " + header.savedAt);
+                                 : escaped(header.scenarioTitle) + " (codice " + escaped(header.scenarioCode) + ")"));
+    if (!header.savedAt.empty()) out.line("salvata: " + escaped(header.savedAt));
     if (!log.empty()) {
         out.line("parametri all'inizio:");
         const ParameterTexts& p = log.parameterSets().front();

@@ -81,15 +81,21 @@ ProgressBar::~ProgressBar() {
     [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, clear.data(), clear.size());
 }
 
+CLI::Validator aFileName() {
+    return CLI::Validator(
+        [](std::string& name) { return name.empty() ? std::string("takes a file name, not an empty text") : ""; },
+        "FILE");
+}
+
 void addLabOptions(CLI::App& command, LabOptions& o) {
-    command.add_option("--scenario", o.scenario, "a scenario file");
+    command.add_option("--scenario", o.scenario, "a scenario file")->check(aFileName());
     command.add_option("--set", o.sets, "NAME=TEXT: types TEXT into the parameter NAME");
     command.add_option("--seeds", o.seeds, "A..B: the seed words to play")->required();
     command.add_option("--grid", o.grids, "NAME=FROM:TO:STEP: a parameter's values")->required();
     command.add_option("--jobs", o.jobs, "threads (default: the machine's cores)")->each([&o](const std::string&) {
         o.jobsGiven = true;
     });
-    command.add_option("--csv", o.csv, "writes one row per grid point here");
+    command.add_option("--csv", o.csv, "writes one row per grid point here")->check(aFileName());
     command.add_option("--csv-dialect", o.dialect, "it (the default) or intl");
 }
 

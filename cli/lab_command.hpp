@@ -21,6 +21,10 @@
 // same checks, the same table and CSV.
 namespace fornaval::cli {
 
+// An option's file name: an empty one would be taken for no file at all (nothing written,
+// or no scenario read, with nothing said), so it is refused.
+CLI::Validator aFileName();
+
 // The options of lab, on fornaval-sim's command or on fornaval-lab-mpi itself.
 void addLabOptions(CLI::App& command, LabOptions& o);
 

@@ -86,6 +86,7 @@ int usage(bool toStdout, int status) {
 
 int main(int argc, char** argv) {
     CLI::App app("Fornaval with no window", "fornaval-sim");
+    const CLI::Validator aFile = aFileName();
     // The usage above is the help, for the program and for each command.
     app.set_help_flag("--help");
     app.require_subcommand(0, 1);
@@ -100,20 +101,20 @@ int main(int argc, char** argv) {
 
     PlayOptions play;
     CLI::App* playCommand = app.add_subcommand("play", "plays a whole game");
-    playCommand->add_option("--scenario", play.scenario, "a scenario file");
+    playCommand->add_option("--scenario", play.scenario, "a scenario file")->check(aFile);
     CLI::Option* playSeed =
         playCommand->add_option("--seed", play.seed, "the seed word at the start (0 to 4294967295)");
     playCommand->add_option("--set", play.sets, "NAME=TEXT: types TEXT into the parameter NAME");
     playCommand->add_option("--policy", play.policy, "pianificazione (the default) or nessuna");
-    playCommand->add_option("--csv", play.csv, "writes the day log here");
+    playCommand->add_option("--csv", play.csv, "writes the day log here")->check(aFile);
     playCommand->add_option("--csv-dialect", play.dialect, "it (the default) or intl");
-    playCommand->add_option("--save", play.save, "writes the saved game here");
+    playCommand->add_option("--save", play.save, "writes the saved game here")->check(aFile);
     playCommand->add_option("--studente", play.student, "the student's name, kept in the saved game");
 
     ReplayOptions replay;
     CLI::App* replayCommand = app.add_subcommand("replay", "replays a saved game");
     replayCommand->add_option("FILE", replay.file, "the saved game")->required();
-    replayCommand->add_option("--csv", replay.csv, "writes the day log here");
+    replayCommand->add_option("--csv", replay.csv, "writes the day log here")->check(aFile);
     replayCommand->add_option("--csv-dialect", replay.dialect, "it (the default) or intl");
 
     ReportOptions report;
@@ -130,7 +131,7 @@ int main(int argc, char** argv) {
     ClassOptions classe;
     CLI::App* classCommand = app.add_subcommand("classe", "the debrief of a class of saved games");
     classCommand->add_option("PATH", classe.paths, "saved games, folders of them, or zip archives of them")->required();
-    classCommand->add_option("--csv", classe.csv, "writes the table here");
+    classCommand->add_option("--csv", classe.csv, "writes the table here")->check(aFile);
     classCommand->add_option("--csv-dialect", classe.dialect, "it (the default) or intl");
     classCommand->add_flag("--json", classe.json, "JSON instead of a table");
     CLI::Option* classJobs = classCommand->add_option("--jobs", classe.jobs, "threads (default: the machine's cores)");

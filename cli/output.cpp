@@ -38,6 +38,27 @@ void Stdout::line(std::string_view t) {
     if (buffer_.size() > (1u << 16)) flush();
 }
 
+void Stdout::repeated(std::string_view t, std::uint64_t times) {
+    const std::size_t size = t.size() + 1;
+    constexpr std::size_t kBlock = std::size_t(1) << 20;
+    if (times <= kBlock / size) {
+        for (std::uint64_t i = 0; i < times; ++i) line(t);
+        return;
+    }
+    flush();
+    std::string block;
+    const std::uint64_t each = kBlock / size;
+    for (std::uint64_t i = 0; i < each; ++i) {
+        block.append(t);
+        block += '\n';
+    }
+    for (std::uint64_t left = times; left > 0 && failure_.empty();) {
+        const std::uint64_t n = left < each ? left : each;
+        if (!writeAll(STDOUT_FILENO, std::string_view(block).substr(0, n * size), failure_)) break;
+        left -= n;
+    }
+}
+
 void Stdout::text(std::string_view t) {
     buffer_.append(t);
     if (buffer_.size() > (1u << 16)) flush();

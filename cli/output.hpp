@@ -14,6 +14,10 @@ public:
     Stdout();
     ~Stdout() override;
     void line(std::string_view text) override;
+    void lines(std::string_view text) override { this->text(text); }
+    // Written in blocks of many copies: an automatic run past the last day can print its
+    // message billions of times.
+    void repeated(std::string_view text, std::uint64_t times) override;
     void text(std::string_view text);
     // Writes what is pending; false, with the reason kept, if standard output failed.
     bool flush();

@@ -87,6 +87,12 @@ public:
     [[nodiscard]] Subscription onActionEnded(std::function<void()> f) { return actionEnded_.subscribe(std::move(f)); }
     // The steps of each turn of an automatic run.
     [[nodiscard]] Subscription onTurn(std::function<void(TurnStep)> f) { return turn_.subscribe(std::move(f)); }
+    // Turns of an automatic run past the last day counted rather than played: each would
+    // have been announced as its three steps and changed nothing. Whoever follows the
+    // turns hears how many.
+    [[nodiscard]] Subscription onTurnsRepeated(std::function<void(std::uint64_t)> f) {
+        return turnsRepeated_.subscribe(std::move(f));
+    }
 
     // The board has been reset for a new simulation.
     void startNewGame();
@@ -109,6 +115,7 @@ public:
         if (logging_) play_.turn(step);
         turn_(step);
     }
+    void turnsRepeated(std::uint64_t turns) { turnsRepeated_(turns); }
 
 private:
     Fields& fields_;
@@ -129,6 +136,7 @@ private:
     Announcer<UserAction, char32_t> actionStarted_;
     Announcer<> actionEnded_;
     Announcer<TurnStep> turn_;
+    Announcer<std::uint64_t> turnsRepeated_;
 };
 
 }  // namespace fornaval

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +27,17 @@ public:
     // Lets every pending window event run. False once the program is ending (its main
     // window has closed): a loop that lets events through stops there.
     virtual bool processEvents() = 0;
+
+    // The message box shown `times` times over, each closed before the next.
+    virtual void showMessages(std::string_view text, std::uint64_t times) {
+        for (std::uint64_t i = 0; i < times; ++i) showMessage(text);
+    }
+    // The next `turns` turns of an automatic run would each show this message and change
+    // nothing else. Services whose processEvents lets nothing through that could change a
+    // game may take them at once: the message shown once a turn, and the run ended where
+    // processEvents would have ended it; they return the turns made. The windows play
+    // every turn, since their events may change the game between two turns: nullopt.
+    virtual std::optional<std::uint64_t> repeatTurns(std::string_view, std::uint64_t) { return std::nullopt; }
 };
 
 // For games nobody watches (the lab, the policy's games, benchmarks): nothing is shown,
@@ -38,6 +51,8 @@ public:
     void closeParameters() override { shown_ = false; }
     bool parametersShown() const override { return shown_; }
     bool processEvents() override { return !(stop_ && stop_->load(std::memory_order_relaxed)); }
+    void showMessages(std::string_view, std::uint64_t) override {}
+    std::optional<std::uint64_t> repeatTurns(std::string_view, std::uint64_t turns) override { return turns; }
 
     const std::string& lastError() const { return lastError_; }
     // Once *stop is set, a loop that lets events through (the automatic run) ends at its

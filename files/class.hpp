@@ -25,7 +25,7 @@ namespace fornaval {
 inline constexpr std::size_t kMaxClassGames = 100'000;
 
 // The most automatic-run days one saved game may replay, as the windows allow.
-inline constexpr std::uint64_t kMaxClassReplayTurns = 1'000'000;
+inline constexpr std::uint64_t kMaxClassReplayTurns = kMaxReplayTurns;
 
 // One saved game found, not yet read.
 struct ClassSource {

@@ -1,5 +1,6 @@
 #include "files/gamefile.hpp"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -36,52 +37,101 @@ bool headerField(std::string_view line, std::string_view& key, std::string_view&
 struct Parsed {
     std::vector<std::pair<std::string_view, std::string_view>> header;
     std::vector<std::pair<std::size_t, ScriptLine>> body;
-    std::vector<std::size_t> marked;  // indexes in body of the lines after a kRunDayMark
+    std::vector<std::size_t> marked;                                // indexes in body of the lines after a kRunDayMark
+    std::optional<std::pair<std::size_t, ScriptLine::Kind>> first;  // the first script line, dumps included
+    std::optional<std::size_t> firstDump;                           // its number
 };
 
 // The common frame of both kinds: text, the mark on the first line, the format, the
-// header's fields, then script lines.
+// header's fields, then script lines. Dump lines print only, which nobody reads from a
+// file: they are checked and dropped, so that no line of the file takes more memory
+// than its text.
 Parsed parse(std::string_view text, const std::string& name, std::string_view mark, std::string_view kind) {
+    if (text.size() > kMaxGameFileBytes)
+        throw Error(escaped(name) + ": larger than " + std::to_string(kMaxGameFileBytes >> 20) +
+                    " MiB, the most a saved game or a scenario may hold");
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // a byte order mark some editors add
-    const std::vector<std::string_view> lines = splitLines(text);
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        if (!isUtf8Text(lines[i])) bad(name, i + 1, "not UTF-8 text (or a NUL byte)");
-    if (lines.empty() || lines[0] != mark)
+    Parsed p;
+    // As many lines as the text holds, at most: no line's room is copied as they come.
+    p.body.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+    std::size_t number = 0;
+    enum class Part { first, header, body } part = Part::first;
+    std::optional<int> format;
+    bool marked = false;
+    forEachLine(text, [&](std::string_view line) {
+        ++number;
+        if (!isUtf8Text(line)) bad(name, number, "not UTF-8 text (or a NUL byte)");
+        if (part == Part::first) {
+            if (line != mark)
+                throw Error(escaped(name) + ": not a Fornaval " + std::string(kind) + " (its first line is not \"" +
+                            std::string(mark) + "\")");
+            part = Part::header;
+            return;
+        }
+        if (part == Part::header) {
+            if (!line.empty() && line[0] == '#') {
+                std::string_view key, value;
+                if (!headerField(line, key, value)) return;  // a plain comment
+                if (key != "formato") {
+                    p.header.emplace_back(key, value);
+                    return;
+                }
+                const auto n = parseWord(value);
+                if (!n) bad(name, number, "the format version '" + quotedText(value) + "' is not a number");
+                if (*n > static_cast<std::uint32_t>(kFileFormat))
+                    bad(name, number,
+                        "written in format version " + std::to_string(*n) + ", newer than this program reads (" +
+                            std::to_string(kFileFormat) + "); a newer Fornaval is needed");
+                if (*n != static_cast<std::uint32_t>(kFileFormat))
+                    bad(name, number,
+                        "format version " + std::to_string(*n) + " is not one Fornaval has written (it writes " +
+                            std::to_string(kFileFormat) + ")");
+                format = static_cast<int>(*n);
+                return;
+            }
+            if (!format) bad(name, number, "the header gives no format version (\"# formato: 1\")");
+            part = Part::body;
+        }
+        if (isSkipped(line)) {
+            marked = marked || line == kRunDayMark;
+            return;
+        }
+        ScriptLine l;
+        try {
+            l = parseLine(line);
+        } catch (const Error& e) {
+            bad(name, number, e.message());
+        }
+        if (!p.first) p.first.emplace(number, l.kind);
+        if (l.kind == ScriptLine::Kind::Dump && !p.firstDump) p.firstDump = number;
+        if (std::exchange(marked, false) && l.kind != ScriptLine::Kind::Dump) p.marked.push_back(p.body.size());
+        if (l.kind != ScriptLine::Kind::Dump) p.body.emplace_back(number, std::move(l));
+    });
+    if (part == Part::first)
         throw Error(escaped(name) + ": not a Fornaval " + std::string(kind) + " (its first line is not \"" +
                     std::string(mark) + "\")");
-    Parsed p;
-    std::size_t i = 1;
-    std::optional<int> format;
-    for (; i < lines.size() && !lines[i].empty() && lines[i][0] == '#'; ++i) {
-        std::string_view key, value;
-        if (!headerField(lines[i], key, value)) continue;  // a plain comment
-        if (key == "formato") {
-            const auto n = parseWord(value);
-            if (!n) bad(name, i + 1, "the format version '" + escaped(value) + "' is not a number");
-            if (*n > static_cast<std::uint32_t>(kFileFormat))
-                bad(name, i + 1,
-                    "written in format version " + std::to_string(*n) + ", newer than this program reads (" +
-                        std::to_string(kFileFormat) + "); a newer Fornaval is needed");
-            format = static_cast<int>(*n);
-        } else {
-            p.header.emplace_back(key, value);
-        }
-    }
-    if (!format) bad(name, i + 1, "the header gives no format version (\"# formato: 1\")");
-    bool marked = false;
-    for (; i < lines.size(); ++i) {
-        if (isSkipped(lines[i])) {
-            marked = marked || lines[i] == kRunDayMark;
-            continue;
-        }
-        try {
-            p.body.emplace_back(i + 1, parseLine(lines[i]));
-        } catch (const Error& e) {
-            bad(name, i + 1, e.message());
-        }
-        if (std::exchange(marked, false)) p.marked.push_back(p.body.size() - 1);
-    }
+    if (!format) bad(name, number + 1, "the header gives no format version (\"# formato: 1\")");
     return p;
+}
+
+// Calls part(text) for each piece of the text between line feeds: n line feeds, n + 1
+// pieces.
+template <class F>
+void forEachPart(std::string_view text, F&& part) {
+    while (true) {
+        const std::size_t end = text.find('\n');
+        part(text.substr(0, end));
+        if (end == std::string_view::npos) return;
+        text.remove_prefix(end + 1);
+    }
+}
+
+// A reader drops one carriage return before each line feed: a line that ends in one of
+// its own gets a second, so that it reads back as it was.
+void appendLine(std::string& out, std::string_view line) {
+    out += line;
+    if (line.ends_with('\r')) out += '\r';
+    out += '\n';
 }
 
 // FNV-1a, 32 bits: short, stable and plenty to tell scenarios apart at a glance.
@@ -174,36 +224,42 @@ std::string Scenario::code() const {
 std::string scenarioText(const Scenario& s) {
     std::string out(kScenarioMark);
     out += "\n# formato: " + std::to_string(kFileFormat) + "\n# titolo: " + oneLine(s.title) + "\n";
-    for (std::string_view rest = s.description; !rest.empty();) {
-        const std::size_t end = rest.find('\n');
-        out += "# descrizione: " + oneLine(rest.substr(0, end)) + "\n";
-        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-    }
-    for (const ScriptLine& l : s.lines()) out += lineText(l) + "\n";
+    // Every line of the description, empty ones at either end included; one line that
+    // is nothing once made one line would read back as no description, and is none.
+    if (s.description.find('\n') != std::string::npos || !oneLine(s.description).empty())
+        forEachPart(s.description, [&](std::string_view line) { out += "# descrizione: " + oneLine(line) + "\n"; });
+    for (const ScriptLine& l : s.lines()) appendLine(out, lineText(l));
     return out;
 }
 
 Scenario parseScenario(std::string_view text, const std::string& name) {
     const Parsed p = parse(text, name, kScenarioMark, "scenario");
     Scenario s;
+    bool described = false;
     for (const auto& [key, value] : p.header) {
         if (key == "titolo") s.title = value;
-        if (key == "descrizione") s.description += (s.description.empty() ? "" : "\n") + std::string(value);
+        if (key == "descrizione") {
+            if (std::exchange(described, true)) s.description += '\n';
+            s.description += value;
+        }
     }
     std::array<bool, kParamCount> seen{};
     std::array<std::string, kParamCount> texts;
+    constexpr std::string_view kOnlyParameters =
+        "a scenario holds only parameter lines (type Dati.FIELD TEXT) and one seed line";
     for (const auto& [number, l] : p.body) {
+        if (p.firstDump && *p.firstDump < number) bad(name, *p.firstDump, std::string(kOnlyParameters));
         if (l.kind == ScriptLine::Kind::Seed && !s.seed) {
             s.seed = l.number;
             continue;
         }
-        if (l.kind != ScriptLine::Kind::Type || l.onBoard)
-            bad(name, number, "a scenario holds only parameter lines (type Dati.FIELD TEXT) and one seed line");
+        if (l.kind != ScriptLine::Kind::Type || l.onBoard) bad(name, number, std::string(kOnlyParameters));
         if (seen[idx(l.paramField)])
             bad(name, number, "Dati." + std::string(info(l.paramField).name) + " is set twice");
         seen[idx(l.paramField)] = true;
         texts[idx(l.paramField)] = l.text;
     }
+    if (p.firstDump) bad(name, *p.firstDump, std::string(kOnlyParameters));
     for (std::size_t i = 0; i < kParamCount; ++i)
         if (seen[i]) s.parameters.emplace_back(static_cast<ParamField>(i), texts[i]);
     return s;
@@ -219,7 +275,7 @@ std::string savedGameText(const SavedGameHeader& h, const std::vector<std::strin
     const std::string student = headerValue(h.student, kMaxStudentName);
     if (!student.empty()) out += "# studente: " + student + "\n";
     out += "# salvata: " + oneLine(h.savedAt) + "\n";
-    for (const std::string& l : lines) out += l + "\n";
+    for (const std::string& l : lines) appendLine(out, l);
     return out;
 }
 
@@ -232,8 +288,8 @@ SavedGame parseSavedGame(std::string_view text, const std::string& name) {
         if (key == "salvata") g.header.savedAt = value;
         if (key == "studente") g.header.student = headerValue(value, kMaxStudentName);
     }
-    if (p.body.empty() || p.body.front().second.kind != ScriptLine::Kind::Seed)
-        bad(name, p.body.empty() ? 1 : p.body.front().first, "a saved game starts with its seed line (seed N)");
+    if (!p.first || p.first->second != ScriptLine::Kind::Seed)
+        bad(name, p.first ? p.first->first : 1, "a saved game starts with its seed line (seed N)");
     g.lines = std::move(p.body);
     g.runDays = std::move(p.marked);
     return g;
@@ -244,12 +300,18 @@ std::vector<std::string> SavedGame::linesToGoOn() const {
     std::size_t mark = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         for (; mark < runDays.size() && runDays[mark] < i; ++mark) {}
-        if (lines[i].second.kind == ScriptLine::Kind::Dump) continue;
-        if (mark < runDays.size() && runDays[mark] == i) out.emplace_back(kRunDayMark);
+        // A mark tells only of a click on "Giorno successivo"; before the seed line it
+        // would be read back as a comment of the header.
+        const ScriptLine& l = lines[i].second;
+        if (mark < runDays.size() && runDays[mark] == i && l.kind == ScriptLine::Kind::Click &&
+            l.control == Control::calcolo)
+            out.emplace_back(kRunDayMark);
         out.push_back(lineText(lines[i].second));
     }
     return out;
 }
+
+std::string readGameFile(const std::string& path) { return readFile(path, kMaxGameFileBytes); }
 
 std::string utcNow() {
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());

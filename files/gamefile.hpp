@@ -22,9 +22,17 @@ class SessionOutput;
 inline constexpr int kFileFormat = 1;
 
 // The most a saved game or a scenario may hold, 8 MiB: hundreds of times a long game
-// played at the windows. A larger file is refused before it is read, so that opening one
-// takes bounded memory and time.
+// played at the windows. A larger file is refused before more of it is read, and parsing
+// refuses a larger text, so that opening one takes bounded memory and time.
 inline constexpr std::size_t kMaxGameFileBytes = std::size_t(8) << 20;
+
+// The most turns of automatic runs a saved game from elsewhere is replayed for, in all:
+// hundreds of whole games, about a second. Turns past the last day are counted, not
+// played, and take nothing from it; a file of thousands of games of runs goes beyond.
+inline constexpr std::uint64_t kMaxReplayTurns = 1'000'000;
+
+// Reads a saved game or a scenario whole, refusing one larger than kMaxGameFileBytes.
+std::string readGameFile(const std::string& path);
 
 // A set of parameters a teacher hands out, with an optional seed word so that everyone
 // who confirms it with "fisse" meets the same demand.

@@ -1,12 +1,30 @@
 #include "files/recorder.hpp"
 
 #include "core/error.hpp"
+#include "core/value.hpp"
 #include "files/text.hpp"
 #include "planning/planning.hpp"
 
 namespace fornaval {
 
 namespace {
+
+// The turns a run started now would make, where they can be told.
+std::optional<Quantity> runTurns(const GameContext& game) {
+    try {
+        return automaticRunTurns(game);
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+}
+
+bool pastLastDay(const GameContext& game) {
+    try {
+        return game.quantity(BoardField::giorno) >= kLastDay;
+    } catch (const Error&) {
+        return false;
+    }
+}
 
 constexpr std::array<BoardField, 4> kOrders = {BoardField::ordine_M, BoardField::ordine_N1, BoardField::ordine_N2,
                                                BoardField::ordine_N3};
@@ -36,6 +54,7 @@ void Recorder::listen() {
             case TurnStep::ended: absorb(); break;
         }
     }));
+    subscriptions_.push_back(game_.onTurnsRepeated([this](std::uint64_t turns) { turnsRepeated(turns); }));
 }
 
 std::string Recorder::current(std::size_t i) const {
@@ -54,8 +73,9 @@ bool Recorder::writeChanges(std::vector<std::string>& into, std::array<std::stri
     for (std::size_t i = 0; i < kEditable; ++i) {
         std::string now = current(i);
         if (now == last[i]) continue;
-        // A script line cannot hold a line break; the game goes on, and saving it says why not.
-        if (problem.empty() && (now.find('\n') != std::string::npos || (!now.empty() && now.back() == '\r')))
+        // A script line cannot hold a line feed; the game goes on, and saving it says why
+        // not. A carriage return it keeps, even at its end (savedGameText sees to that).
+        if (problem.empty() && now.find('\n') != std::string::npos)
             problem = escaped(typeText(i, "").substr(5)) + "holds a line break, which a saved game cannot keep";
         into.push_back(typeText(i, now));
         last[i] = std::move(now);
@@ -69,8 +89,11 @@ void Recorder::absorb() {
 }
 
 void Recorder::expandRuns() {
-    for (Frame& f : frames_)
-        if (f.run) f.expand = true;
+    for (Frame& f : frames_) {
+        if (!f.run) continue;
+        f.expand = true;
+        f.tailAt.reset();
+    }
 }
 
 std::vector<std::string> Recorder::lines() const {
@@ -101,6 +124,7 @@ void Recorder::seedSet(std::uint32_t word) {
 void Recorder::actionStarted(UserAction action, char32_t key) {
     const bool keyed = action == UserAction::calcoloKey || action == UserAction::confermaKey;
     Frame f{lines_.size(), !keyed || isTypableKey(key), action == UserAction::calcoloKey && foldKey(key) == U'A'};
+    if (f.run && game_.fields().visible(Flag::Suggerimento_IMG)) f.turnsLeft = runTurns(game_);
     if (!f.written) {
         frames_.push_back(f);
         return;
@@ -129,6 +153,15 @@ void Recorder::actionEnded() {
     if (f.run && f.written) {
         if (f.suggestionPending) writeChanges();  // a failed suggestion's writes
         if (f.expand) {
+            // A suggestion that failed ended the run. Its key S would replay the failure, but
+            // as the player's suggestion, which the next day would seem to follow; a run
+            // started there fails the same way, in its first turn.
+            if (f.suggestionLine && f.couldRestart)
+                lines_[*f.suggestionLine] = lineText(keyLine(Control::calcolo, U'A'));
+            if (f.tailAt) {
+                lines_.resize(*f.tailAt);
+                lines_.push_back(lineText(keyLine(Control::calcolo, U'A')));
+            }
             lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(f.position));
         } else {
             lines_.resize(f.position + 1);
@@ -140,21 +173,54 @@ void Recorder::actionEnded() {
 void Recorder::turnStarted() {
     if (frames_.empty()) return;
     Frame& f = frames_.back();
-    if (writeChanges()) f.expand = true;
+    if (writeChanges()) {
+        f.expand = true;
+        f.tailAt.reset();
+    }
     f.suggestionByKey = game_.fields().visible(Flag::Suggerimento_IMG);
     if (f.suggestionByKey) {
+        if (!f.tailAt) tailStarts(f);
+        f.suggestionLine = lines_.size();
+        const std::optional<Quantity> turns = runTurns(game_);
+        f.couldRestart = turns && *turns > 0;
         lines_.push_back(lineText(keyLine(Control::calcolo, U'S')));
     } else {
         // The planning mode went off during the run; the run's suggestion goes on, and
         // only its orders can be written down.
         f.expand = true;
         f.suggestionPending = true;
+        f.tailAt.reset();
+    }
+    if (f.turnsLeft) --*f.turnsLeft;
+}
+
+// From the last day on a run's turns only repeat the suggestion before a refused day
+// step. Written out, a long run would be one line per turn for ever; a run started at
+// this turn makes the very same turns, if it makes as many, and is one line.
+void Recorder::tailStarts(Frame& f) {
+    if (f.run && f.turnsLeft && pastLastDay(game_) && runTurns(game_) == f.turnsLeft) f.tailAt = lines_.size();
+}
+
+// Turns counted rather than played changed nothing: only a run written out day by day
+// up to them has lines to add, those its turns would have written.
+void Recorder::turnsRepeated(std::uint64_t turns) {
+    if (frames_.empty()) return;
+    for (std::uint64_t i = 0; i < turns; ++i) {
+        Frame& f = frames_.back();
+        if (!f.expand || f.tailAt) {
+            if (f.turnsLeft) *f.turnsLeft = static_cast<Quantity>(*f.turnsLeft - static_cast<Quantity>(turns - i));
+            return;
+        }
+        turnStarted();
+        turnDayStep();
+        absorb();
     }
 }
 
 void Recorder::turnDayStep() {
     if (frames_.empty()) return;
     Frame& f = frames_.back();
+    f.suggestionLine.reset();
     if (f.suggestionByKey) {
         absorb();
     } else {
@@ -170,7 +236,10 @@ void Recorder::reseeded(std::uint32_t word) {
     if (frames_.empty()) return;
     Frame& f = frames_.back();
     const std::size_t at = f.run ? f.dayStepLine : f.position;
-    if (f.run) f.expand = true;
+    if (f.run) {
+        f.expand = true;
+        f.tailAt.reset();
+    }
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), lineText(clockLine(word)));
     if (f.run) ++f.dayStepLine;
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,8 @@ namespace fornaval {
 // has changed since, so the replay reads the very texts the game read, bad ones
 // included. An automatic run is one line unless something else happened inside it (a
 // reseed from the clock, an action between its days, a text typed meanwhile); then it is
-// written out day by day, each reseed as the clock line that reproduces it. It hears
+// written out day by day, each reseed as the clock line that reproduces it, and its turns
+// past the last day, where nothing more happens, as the run that makes them. It hears
 // all of this from the game's events, for as long as it lives.
 class Recorder final {
 public:
@@ -40,6 +42,14 @@ private:
         bool suggestionByKey = false;
         bool suggestionPending = false;  // its writes still to be typed
         std::size_t dayStepLine = 0;
+        std::optional<Quantity> turnsLeft = std::nullopt;  // of a run, counting this turn, where it can be told
+        // Where the run's turns from the last day on begin, while nothing else happens in
+        // them and a run started there would make just as many.
+        std::optional<std::size_t> tailAt = std::nullopt;
+        // The suggestion line of a turn that has not reached its day step, and whether a
+        // run started there would make a turn.
+        std::optional<std::size_t> suggestionLine = std::nullopt;
+        bool couldRestart = false;
     };
 
     static constexpr std::size_t kEditable = 4 + kParamCount;
@@ -50,7 +60,9 @@ private:
     void actionEnded();
     void turnStarted();
     void turnDayStep();
+    void turnsRepeated(std::uint64_t turns);
     void reseeded(std::uint32_t word);
+    void tailStarts(Frame& f);
 
     std::string current(std::size_t i) const;
     static std::string typeText(std::size_t i, const std::string& text);

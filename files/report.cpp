@@ -11,6 +11,7 @@
 #include "core/value.hpp"
 #include "files/findings_json.hpp"
 #include "files/session.hpp"
+#include "files/text.hpp"
 
 namespace fornaval {
 
@@ -20,19 +21,41 @@ constexpr std::array<Node, 4> kColumns = {Node::N1, Node::N2, Node::N3, Node::M}
 
 }  // namespace
 
+// Controls, DEL and the C1 controls as \u escapes, and a byte that is not UTF-8 (a file
+// name can hold one) as U+FFFD: JSON is UTF-8, and a terminal shows it as it is.
 std::string jsonString(std::string_view s) {
     std::string out = "\"";
-    for (char ch : s) {
-        const auto c = static_cast<unsigned char>(ch);
+    const auto hex = [&out](unsigned c) {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "\\u%04x", c);
+        out += buf;
+    };
+    for (std::size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
         if (c == '"' || c == '\\') {
             out += '\\';
-            out += ch;
-        } else if (c < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
+            out += static_cast<char>(c);
+            ++i;
+        } else if (c < 0x20 || c == 0x7F) {
+            hex(c);
+            ++i;
+        } else if (c < 0x80) {
+            out += static_cast<char>(c);
+            ++i;
         } else {
-            out += ch;
+            char32_t cp = 0;
+            const std::size_t len = utf8Char(s.substr(i), cp);
+            if (len == 0) {
+                out += "\xEF\xBF\xBD";
+                ++i;
+                continue;
+            }
+            if (cp < 0xA0) {
+                hex(cp);
+            } else {
+                out.append(s.substr(i, len));
+            }
+            i += len;
         }
     }
     return out + "\"";

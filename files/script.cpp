@@ -15,7 +15,7 @@ constexpr std::array<std::string_view, 5> kControls = {"calcolo", "Nuova", "Vedi
 
 [[noreturn]] void malformed(const std::string& what) { throw Error(what); }
 
-std::string quoted(std::string_view s) { return "'" + escaped(s) + "'"; }
+std::string quoted(std::string_view s) { return "'" + quotedText(s) + "'"; }
 
 std::vector<std::string_view> words(std::string_view rest) {
     std::vector<std::string_view> out;

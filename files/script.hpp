@@ -35,7 +35,8 @@ inline constexpr std::string_view kRunDayMark = "# giorno dell'esecuzione automa
 bool isSkipped(std::string_view line);
 
 // Parses one line that is not skipped. A line that is not of the script's forms raises
-// an Error whose message says what is wrong; any text of the line it quotes is escaped.
+// an Error whose message says what is wrong; any text of the line it quotes is escaped,
+// and cut in the middle when long (quotedText).
 ScriptLine parseLine(std::string_view line);
 
 // The line's text, as parseLine reads it back.

@@ -24,11 +24,20 @@ public:
         ++turns_;
         return true;
     }
+    void showMessages(std::string_view text, std::uint64_t times) override {
+        out_.repeated(std::string("message: ") + std::string(text), times);
+    }
+    std::optional<std::uint64_t> repeatTurns(std::string_view text, std::uint64_t turns) override {
+        if (!counted) return std::nullopt;
+        showMessages(text, turns);
+        return turns;
+    }
     void limitTurns(std::uint64_t turns) {
         limit_ = turns;
         turns_ = 0;
     }
     bool runOut() const { return runOut_; }
+    bool counted = true;
 
 private:
     void say(std::string_view what, std::string_view text) {
@@ -57,6 +66,8 @@ Session::~Session() = default;
 void Session::limitTurns(std::uint64_t turns) { services_->limitTurns(turns); }
 
 bool Session::turnsRunOut() const { return services_->runOut(); }
+
+void Session::countRepeatedTurns(bool counted) { services_->counted = counted; }
 
 bool Session::parametersShown() const { return services_->parametersShown(); }
 
@@ -147,30 +158,41 @@ bool Session::runAsRunDay(const ScriptLine& l) {
     return done;
 }
 
-void Session::dump() {
-    std::string s;
-    const auto put = [&](std::string_view name, std::string_view value) {
-        s.assign(name);
-        s += '=';
-        s += value;
-        out_.line(s);
-    };
-    for (std::size_t i = 0; i < kBoardCount; ++i) {
-        const auto b = static_cast<BoardField>(i);
-        put("MenuGEN." + std::string(info(b).name), fields_.text(b));
-    }
+// The names of a dump's lines, "WINDOW.NAME=", in its order: made once, since a script
+// may dump at every line.
+std::vector<std::string> Session::dumpNames() {
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < kBoardCount; ++i)
+        names.push_back("MenuGEN." + std::string(info(static_cast<BoardField>(i)).name) + "=");
     for (Node n : kNodes) {
-        put("MenuGEN." + std::string(info(n).barName), std::to_string(fields_.barPosition(n)));
-        put("MenuGEN." + std::string(info(n).truckName), std::to_string(fields_.truckLeft(n)));
+        names.push_back("MenuGEN." + std::string(info(n).barName) + "=");
+        names.push_back("MenuGEN." + std::string(info(n).truckName) + "=");
     }
-    for (std::size_t i = 0; i < kParamCount; ++i) {
-        const auto d = static_cast<ParamField>(i);
-        put("Dati." + std::string(info(d).name), fields_.text(d));
+    for (std::size_t i = 0; i < kParamCount; ++i)
+        names.push_back("Dati." + std::string(info(static_cast<ParamField>(i)).name) + "=");
+    for (Flag fl : {Flag::Suggerimento_IMG, Flag::conferma}) names.push_back("Dati." + std::string(name(fl)) + "=");
+    names.emplace_back("Dati=");
+    return names;
+}
+
+void Session::dump() {
+    std::size_t next = 0;
+    dumpLines_.clear();
+    const auto put = [&](std::string_view value) {
+        dumpLines_ += dumpNames_[next++];
+        dumpLines_ += value;
+        dumpLines_ += '\n';
+    };
+    for (std::size_t i = 0; i < kBoardCount; ++i) put(fields_.text(static_cast<BoardField>(i)));
+    for (Node n : kNodes) {
+        put(std::to_string(fields_.barPosition(n)));
+        put(std::to_string(fields_.truckLeft(n)));
     }
-    for (Flag fl : {Flag::Suggerimento_IMG, Flag::conferma})
-        put("Dati." + std::string(name(fl)), fields_.visible(fl) ? "visible" : "hidden");
-    put("Dati", parametersShown() ? "shown" : "hidden");
-    out_.line("");
+    for (std::size_t i = 0; i < kParamCount; ++i) put(fields_.text(static_cast<ParamField>(i)));
+    for (Flag fl : {Flag::Suggerimento_IMG, Flag::conferma}) put(fields_.visible(fl) ? "visible" : "hidden");
+    put(parametersShown() ? "shown" : "hidden");
+    dumpLines_ += '\n';
+    out_.lines(dumpLines_);
 }
 
 }  // namespace fornaval

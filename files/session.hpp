@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/context.hpp"
 #include "core/fast_fields.hpp"
@@ -17,12 +18,26 @@ class SessionOutput {
 public:
     virtual ~SessionOutput() = default;
     virtual void line(std::string_view text) = 0;
+    // Lines, each ended by a line feed, as as many calls of line would give them.
+    virtual void lines(std::string_view text) {
+        while (!text.empty()) {
+            const std::size_t end = text.find('\n');
+            line(text.substr(0, end));
+            text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        }
+    }
+    // The same line `times` times over, as that many calls of line would give it.
+    virtual void repeated(std::string_view text, std::uint64_t times) {
+        for (std::uint64_t i = 0; i < times; ++i) line(text);
+    }
 };
 
 // Says nothing: for replays whose figures are all that matter.
 class QuietOutput final : public SessionOutput {
 public:
     void line(std::string_view) override {}
+    void lines(std::string_view) override {}
+    void repeated(std::string_view, std::uint64_t) override {}
 };
 
 // The program's handlers playing with no window, as the script's lines direct: the
@@ -46,8 +61,13 @@ public:
     // From now on, an automatic run ends (as when the program is ending) once the session
     // has played this many turns of automatic runs in all; turnsRunOut() tells it happened.
     // For replaying files from elsewhere, whose runs could otherwise go on for hours.
+    // Turns counted rather than played (countRepeatedTurns) take no time and are not
+    // counted against it.
     void limitTurns(std::uint64_t turns);
     bool turnsRunOut() const;
+    // Whether an automatic run's turns past the last day that would repeat exactly are
+    // counted (as they are unless told) or played one by one, as the windows play them.
+    void countRepeatedTurns(bool counted);
 
     GameContext& game() { return game_; }
     Fields& fields() { return fields_; }
@@ -69,7 +89,11 @@ private:
     bool click(Control c);
     bool key(Control c, char32_t k);
 
+    static std::vector<std::string> dumpNames();
+
     SessionOutput& out_;
+    std::vector<std::string> dumpNames_ = dumpNames();
+    std::string dumpLines_;
     FastFields fields_;
     std::unique_ptr<Services> services_;
     GameContext game_;

@@ -1,5 +1,6 @@
 #include "planning/game.hpp"
 
+#include "core/daystep.hpp"
 #include "planning/planning.hpp"
 
 namespace fornaval {
@@ -14,9 +15,17 @@ bool playGame(Handlers& h, const std::vector<std::pair<ParamField, std::string>>
         h.calcoloKeyPress(U'A');
         return true;
     }
-    // As many days as the automatic run would play.
+    // As many days as the automatic run would play. Past the last day a click is refused
+    // and changes nothing: one is made, and the rest only show its message.
     const Quantity turns = qsub(game.quantity(ParamField::durata), game.quantity(BoardField::giorno));
-    for (Quantity turn = 0; turn < turns; ++turn) h.calcoloClick();
+    for (Quantity turn = 0; turn < turns; ++turn) {
+        const bool refused = game.quantity(BoardField::giorno) >= kLastDay;
+        h.calcoloClick();
+        if (refused) {
+            game.services().showMessages(kSimulationOver, static_cast<std::uint64_t>(turns - turn - 1));
+            break;
+        }
+    }
     return true;
 }
 

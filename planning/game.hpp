@@ -20,7 +20,8 @@ enum class Orders : std::uint8_t {
 // One whole game as a person plays it at the windows, from the parameter window shown in
 // entry mode: the parameters typed in this order, the planning key when the policy
 // orders, "conferma dati", then every day up to durata, by the automatic run or by
-// "Giorno successivo" with no order placed. A failure inside is shown and ends that step,
+// "Giorno successivo" with no order placed (past the last day, where every press is
+// refused, one press and then only its message for each day left). A failure inside is shown and ends that step,
 // as at the windows. Returns false, with the parameter window still up, when the
 // parameters do not confirm. With no orders, raises an Error when durata is not a
 // number of days.

@@ -18,8 +18,12 @@ void confirmParameters(GameContext& game);
 void suggestOrders(GameContext& game);
 
 // Suggestion and day step for every day up to durata, letting pending events run
-// after each day. Each turn's steps are announced to the game's listeners.
+// after each day. Each turn's steps are announced to the game's listeners; turns past the
+// last day that would repeat exactly may be counted instead (Services::repeatTurns).
 void automaticRun(GameContext& game);
+// The turns an automatic run started now would make: durata - giorno, or none when giorno
+// has reached durata. Raises the run's Error when either is not a whole number.
+Quantity automaticRunTurns(const GameContext& game);
 
 // The board reset for a new simulation: calendar, shipments, orders, sales and accounts
 // back to zero, trip times and starting stocks copied from the parameters, bars at 0.

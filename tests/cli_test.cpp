@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -749,6 +751,175 @@ TEST(Class, BadArgumentsAndClassesWithNothingToRead) {
               std::string::npos)
         << none.out;
     EXPECT_NE(none.out.find("  errore: " + (f / "manca") + ": no such file or folder"), std::string::npos);
+}
+
+// Hostile input through every command: files that would keep a command going for ever
+// or take all memory, texts that would play tricks on a terminal, games that cannot be
+// played as asked, and output that must not replace what is not a regular file. Each
+// ends with one clear outcome (and within its test's timeout).
+struct Hostile {
+    Hostile() {
+        const std::string head = "# Fornaval partita\n# formato: 1\n";
+        const std::string longRun =
+            "seed 1\ntype Dati.durata 2147483647\nkey conferma P\nclick conferma\nkey calcolo A\n";
+        f.write("long.fvl", head + longRun);
+        f.write("long.script", "seed 1\ntype Dati.durata 100000\nkey conferma P\nclick conferma\nkey calcolo A\n");
+        f.write("nessuna.script", "seed 1\ntype Dati.durata 2147483647\nclick conferma\nkey calcolo A\ndump\n");
+        std::string dumps = head + "seed 1\nclick conferma\n";
+        while (dumps.size() <= (8u << 20)) dumps += "dump\n";
+        f.write("dumps.fvl", dumps);
+        // Thousands of whole games, each a run of 200 days: minutes of replay. Refused after
+        // a million turns by replay (report and classe replay the same way); a second of
+        // the suite, half a minute under the sanitizers.
+        std::string games = head + "seed 1\nclick conferma\n";
+        for (int i = 0; i < 6000; ++i) games += "click Nuova\nkey conferma P\nclick conferma\nkey calcolo A\n";
+        f.write("games.fvl", games);
+        std::string few = head + "seed 1\nclick conferma\n";
+        for (int i = 0; i < 200000; ++i) few += "dump\n";
+        f.write("some-dumps.fvl", few);
+        f.write("title.fvl",
+                "# Fornaval partita\n# formato: 1\n# scenario: \x1b[2J\x1b]0;titolo\x07 Prova \xc2\x9b"
+                "31m\n"
+                "# codice: \x1b[31mABCD\n# salvata: \x1b[5m2026\n# studente: \x1b[1mAnna\n"
+                "seed 1\nkey conferma P\nclick conferma\nkey calcolo A\n");
+        f.write("cr.fvl",
+                head + "seed 1\ntype Dati.TipoVendite casuali\r\r\nkey conferma P\nclick conferma\nkey calcolo A\n");
+        f.write("format0.fvl", "# Fornaval partita\n# formato: 0\nseed 1\n");
+        f.write("format0.fvs", "# Fornaval scenario\n# formato: 0\n");
+        f.write("bigline.script", std::string(10 << 20, 'x') + "\n");
+        f.write("bigline.fvl", head + "seed 1\n" + std::string(4 << 20, 'x') + "\n");
+        for (const auto& [name, line] :
+             std::vector<std::pair<std::string, std::string>>{{"r_pezzo", "R_pezzo 1e300"},
+                                                              {"scorta", "ScortaSicurezza 1e300"},
+                                                              {"riduzione", "riduzione NaN"},
+                                                              {"venditemax", "venditemax 1e300"},
+                                                              {"durata", "durata 2147483647"},
+                                                              {"title", "R_pezzo 100"}})
+            f.write(name + ".fvs", "# Fornaval scenario\n# formato: 1\n# titolo: \x1b[2Jx\ntype Dati." + line + "\n");
+        // A device of our own where we may make one (as root), so that a fault replaces
+        // nothing of the system's.
+        full = f / "full";
+        if (::mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) full = "/dev/full";
+        null = f / "null";
+        if (::mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) null = "/dev/null";
+        ::mkfifo((f / "fifo").c_str(), 0666);
+    }
+    Folder f;
+    std::string full, null;
+};
+
+bool isDevice(const std::string& p) {
+    struct stat st {};
+    return ::lstat(p.c_str(), &st) == 0 && S_ISCHR(st.st_mode);
+}
+
+TEST(CommandLine, HostileCasesThroughEveryCommand) {
+    Hostile h;
+    const Folder& f = h.f;
+    struct Case {
+        std::string args;
+        int status;
+        std::string err;      // a part of standard error; "" for none
+        std::string out;      // a part of standard output
+        bool native = false;  // devices and FIFOs: the native build only
+    };
+    const std::string grid = " --seeds 1..3 --grid ScortaSicurezza=18:18:1";
+    const std::string csvHead = "giorno;seme;";
+    const Case cases[] = {
+        // Runs past the last day: counted, not played.
+        {"play --set durata=2147483647", 0, "",
+         "message: Simulazione Terminata (2147483447 volte)\ngiorni giocati: 200"},
+        {"play --policy nessuna --set durata=2147483647", 0, "", "message: Simulazione Terminata (2147483447 volte)\n"},
+        {"play --scenario " + (f / "durata.fvs") + " --set TipoVendite=casuali --save " + (f / "casuali.fvl"), 0, "",
+         "giorni giocati: 200"},
+        {"replay " + (f / "casuali.fvl"), 0, "", "giorni giocati: 200"},
+        {"report --json " + (f / "casuali.fvl"), 0, "", "\"giorni\": 200"},
+        {"replay " + (f / "long.fvl"), 0, "", "giorni giocati: 200"},
+        {"report " + (f / "long.fvl"), 0, "", "giorni giocati: 200"},
+        {"classe " + (f / "long.fvl"), 0, "", "classe: 1 partita letta\n"},
+        {"replay " + (f / "games.fvl"), 2, "line 20008: its automatic runs play more than 1000000 days in all", ""},
+        {"script " + (f / "long.script"), 0, "", "message: Simulazione Terminata\nmessage: Simulazione Terminata\n"},
+        {"script " + (f / "nessuna.script"), 0, "", "MenuGEN.giorno=0\n"},
+        {"lab --set durata=2147483647" + grid, 0, "", "lab: 1 punti x 3 semi"},
+        // Files too large, and dumps nobody reads.
+        {"replay " + (f / "dumps.fvl"), 2, "larger than 8 MiB, the most it may hold", ""},
+        {"report " + (f / "dumps.fvl"), 2, "larger than 8 MiB", ""},
+        {"classe " + (f / "dumps.fvl"), 2, "no saved game could be read", "larger than 8 MiB"},
+        {"play --scenario " + (f / "dumps.fvl"), 2, "larger than 8 MiB", ""},
+        {"replay " + (f / "some-dumps.fvl"), 0, "", "giorni giocati: 0"},
+        {"report --json " + (f / "some-dumps.fvl"), 0, "", "\"giorni\": 0"},
+        // Texts that would play tricks on a terminal, and long lines, in messages.
+        {"replay " + (f / "title.fvl"), 0, "",
+         "scenario: \\x1b[2J\\x1b]0;titolo\\x07 Prova \\u009b31m (codice \\x1b[31mABCD)"},
+        {"report " + (f / "title.fvl"), 0, "", "salvata: \\x1b[5m2026\n"},
+        {"report --json " + (f / "title.fvl"), 0, "",
+         "\"scenario\": \"\\u001b[2J\\u001b]0;titolo\\u0007 Prova \\u009b31m\""},
+        {"classe " + (f / "title.fvl"), 0, "", "(codice \\x1b[31mABCD), 1 partita\n"},
+        {"play --scenario " + (f / "title.fvs") + " --save " + (f / "t.fvl"), 0, "", ""},
+        {"script " + (f / "bigline.script"), 2, "line 1: unknown command 'xxxxx", ""},
+        {"replay " + (f / "bigline.fvl"), 2, "line 4: unknown command 'xxxxx", ""},
+        {"play --set R_pezzo=" + std::string(100000, '9'), 2, "the game could not be played to its end: day 1:", ""},
+        // Carriage returns and format versions.
+        {"replay " + (f / "cr.fvl"), 0, "", "giorni giocati: 200"},
+        {"replay " + (f / "format0.fvl"), 2, "line 2: format version 0 is not one Fornaval has written", ""},
+        {"report " + (f / "format0.fvl"), 2, "line 2: format version 0", ""},
+        {"play --scenario " + (f / "format0.fvs"), 2, "line 2: format version 0", ""},
+        {"lab --scenario " + (f / "format0.fvs") + grid, 2, "line 2: format version 0", ""},
+        // Games that cannot be played as asked.
+        {"play --scenario " + (f / "r_pezzo.fvs"), 2, "the game could not be played to its end: day 1: '1e300'", ""},
+        {"play --scenario " + (f / "scorta.fvs"), 2, "the game could not be played to its end: day 1: '1e300'", ""},
+        {"play --scenario " + (f / "riduzione.fvs"), 2, "the game could not be played to its end: day ", ""},
+        {"play --scenario " + (f / "venditemax.fvs"), 2, "the parameters could not be confirmed: '1e300'", ""},
+        {"play --scenario " + (f / "r_pezzo.fvs") + " --policy nessuna", 2, "day 1: '1e300'", ""},
+        // Empty file names.
+        {"play --csv ''", 2, "--csv: takes a file name, not an empty text", ""},
+        {"play --save ''", 2, "--save: takes a file name", ""},
+        {"play --scenario ''", 2, "--scenario: takes a file name", ""},
+        {"replay " + (f / "long.fvl") + " --csv ''", 2, "--csv: takes a file name", ""},
+        {"lab --csv ''" + grid, 2, "--csv: takes a file name", ""},
+        {"lab --scenario ''" + grid, 2, "--scenario: takes a file name", ""},
+        {"classe " + (f / "long.fvl") + " --csv ''", 2, "--csv: takes a file name", ""},
+        // Output onto what is not a regular file: written in place, or refused; never replaced.
+        {"play --csv " + h.full, 1, "cannot write: No space left on device", "giorni giocati: 200", true},
+        {"play --save " + h.full, 1, "cannot write: No space left on device", "", true},
+        {"replay " + (f / "long.fvl") + " --csv " + h.full, 1, "No space left on device", "", true},
+        {"lab --csv " + h.full + grid, 1, "No space left on device", "", true},
+        {"classe " + (f / "casuali.fvl") + " --csv " + h.full, 1, "No space left on device", "", true},
+        {"play --csv " + h.null + " --save " + h.null, 0, "", "giorni giocati: 200", true},
+        {"play --csv " + (f / "fifo"), 1, "nobody reads from it", "", true},
+        {"play --csv -", 0, "", "profitto: ", true},
+        {"play --csv - --save -", 0, "", "\nkey calcolo A\n", true},
+        {"replay " + (f / "long.fvl") + " --csv /dev/stdout", 0, "", "\n" + csvHead, true},
+        {"play --save /dev/stdout", 0, "", "\n# Fornaval partita\n", true},
+        {"play --csv " + f.path.string(), 1, "cannot write: it is a directory", ""},
+    };
+    for (const Case& c : cases) {
+        if (c.native && wasmBuild()) continue;
+        SCOPED_TRACE(c.args.substr(0, 300));
+        const Outcome r = sim(c.args);
+        EXPECT_EQ(r.status, c.status) << r.err.substr(0, 500);
+        if (c.err.empty()) {
+            EXPECT_EQ(r.err, "");
+        } else {
+            EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err.substr(0, 500);
+            if (r.err.find("usage:") == std::string::npos) {
+                EXPECT_LT(r.err.size(), 800u) << "a message quotes a long text cut in the middle";
+            }
+        }
+        EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out.substr(0, 2000);
+        EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << "a terminal escape printed raw";
+        EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << "a terminal escape printed raw";
+    }
+    EXPECT_TRUE(isDevice(h.full));
+    EXPECT_TRUE(isDevice(h.null));
+    // Nothing half written is left behind.
+    for (const auto& entry : std::filesystem::directory_iterator(f.path))
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
+    // A saved game whose run reseeded every day still ends in the one line of its run past
+    // the last day.
+    const std::string saved = slurp(f.path / "casuali.fvl");
+    EXPECT_TRUE(saved.ends_with("# giorno dell'esecuzione automatica\nclick calcolo\nkey calcolo A\n")) << saved.size();
+    EXPECT_LT(saved.size(), 20000u);
 }
 
 }  // namespace

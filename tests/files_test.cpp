@@ -323,13 +323,16 @@ TEST(SavedGame, BadFilesAreRefusedWithTheirLine) {
     }
 }
 
-// A durata typed into a file keeps an automatic run going for as many turns as it says;
-// given a limit, the replay refuses such a file at the run's line instead of playing on
-// for hours (the fault this pins: opening one froze the windows).
+// A file can hold as many automatic runs as it has lines; given a limit, the replay
+// refuses one whose runs would play more turns than that in all, at the run's line,
+// instead of playing on for minutes (the fault this pins: opening one froze the
+// windows). Turns past the last day are counted, not played, and take nothing from it.
 TEST(SavedGame, AutomaticRunsLongerThanTheLimitAreRefused) {
-    const std::string file =
-        "# Fornaval partita\n# formato: 1\nseed 1\ntype Dati.durata 2500\nkey conferma P\nclick conferma\n"
-        "key calcolo A\nclick calcolo\n";
+    std::string file = "# Fornaval partita\n# formato: 1\nseed 1\ntype Dati.durata 2500\nclick conferma\n";
+    for (int game = 0; game < 3; ++game) file += "click Nuova\nkey conferma P\nclick conferma\nkey calcolo A\n";
+    file += "click calcolo\n";
+    // Three games of 200 days, each with a turn or two past the last day (the first
+    // finds its orders still to be suggested) before the rest are counted: 604 turns.
     struct Case {
         const char* name;
         std::optional<std::uint64_t> limit;
@@ -337,16 +340,17 @@ TEST(SavedGame, AutomaticRunsLongerThanTheLimitAreRefused) {
     };
     const Case cases[] = {
         {"no limit", std::nullopt, ""},
-        {"a limit it keeps", 2500, ""},
-        {"a limit one turn short", 2499, "g.fvl: line 7: its automatic runs play more than 2499 days in all"},
-        {"a small limit", 10, "g.fvl: line 7: its automatic runs play more than 10 days in all"},
+        {"a limit it keeps", 604, ""},
+        {"a limit one turn short", 603, "g.fvl: line 17: its automatic runs play more than 603 days in all"},
+        {"a small limit", 10, "g.fvl: line 9: its automatic runs play more than 10 days in all"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QuietOutput quiet;
         const SavedGame g = parseSavedGame(file, "g.fvl");
         if (*c.error) {
-            EXPECT_TRUE(errorOf([&] { replay(g, "g.fvl", quiet, c.limit); }).starts_with(c.error));
+            const std::string message = errorOf([&] { replay(g, "g.fvl", quiet, c.limit); });
+            EXPECT_TRUE(message.starts_with(c.error)) << message;
             continue;
         }
         const auto s = replay(g, "g.fvl", quiet, c.limit);

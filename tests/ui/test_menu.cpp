@@ -568,10 +568,12 @@ void MenuTest::badFileLeavesTheBoard_data() {
                                     << head + "seed 1\nclick conferma\nclick calcolo\nclick calcolo\nclick conferma\n"
                                     << "line 7: does not replay";
     QTest::newRow("a directory") << "." << QByteArray() << "";
-    // Without a limit this run would play two thousand million turns.
-    QTest::newRow("an endless automatic run")
-        << "e.fvl" << head + "seed 1\ntype Dati.durata 2000000000\nkey conferma P\nclick conferma\nkey calcolo A\n"
-        << "line 7: its automatic runs play more than 1000000 days";
+    // A run's turns past the last day are counted, not played (a durata of 2000000000
+    // opens at once), but thousands of whole games of runs would replay for minutes.
+    QByteArray games = head + "seed 1\nclick conferma\n";
+    for (int i = 0; i < 6000; ++i) games += "click Nuova\nkey conferma P\nclick conferma\nkey calcolo A\n";
+    QTest::newRow("thousands of automatic runs")
+        << "e.fvl" << games << "line 20008: its automatic runs play more than 1000000 days";
 }
 
 // A file that does not open shows one error box naming the file (and the line), and the
