@@ -46,8 +46,8 @@ PolicyGame policyOnSameDemand(const GameLog& player, const PolicySettings* setti
         game.setSeed(d.seed);
         game.queueClockWord(d.seed);  // "casuali": the reseed gives the player's word
         try {
-            suggestOrders(game);
-            dayStep(game);
+            suggestOrders(game, store);
+            dayStep(game, store);
         } catch (const Error& e) {
             out.failure = "giorno " + std::to_string(d.day) + ": " + e.message();
             break;

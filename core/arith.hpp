@@ -73,14 +73,38 @@ double sqrt(double x);
 
 }  // namespace fp
 
+namespace detail {
+inline bool outsideInt64(double x) {
+    constexpr double kTwo63 = 9223372036854775808.0;
+    return !(x >= -kTwo63 && x < kTwo63);  // NaN included
+}
+// The nearest whole number, ties to even, as the rounding mode (never changed from
+// round-to-nearest-even) gives it: 2^52 added and taken away leaves no fraction to a
+// magnitude below 2^52, and a larger magnitude has none.
+inline double nearestWhole(double y) {
+    constexpr double kTwo52 = 4503599627370496.0;
+    if (y >= 0.0) return y < kTwo52 ? (y + kTwo52) - kTwo52 : y;
+    return y > -kTwo52 ? (y - kTwo52) + kTwo52 : y;
+}
+}  // namespace detail
+
 // The double taken to the nearest count, ties to even; a NaN or a value outside
-// [-2^63, 2^63) raises "Invalid floating point operation".
-Money nearestCount(double y);
+// [-2^63, 2^63) raises "Invalid floating point operation". Inline, as the day step
+// rounds ten amounts a day.
+inline Money nearestCount(double y) {
+    if (detail::outsideInt64(y)) [[unlikely]]
+        fail(kInvalidOperation);
+    return Money::fromCount(static_cast<std::int64_t>(detail::nearestWhole(y)));
+}
 // The double with its fraction dropped; magnitudes below 1 give +0, magnitudes of 2^52
 // or more (and infinities, NaNs) come back unchanged.
 double wholePart(double x);
 // The double truncated toward zero to a 64-bit whole number; a NaN or a value outside
 // [-2^63, 2^63) raises "Invalid floating point operation".
-std::int64_t truncation(double x);
+inline std::int64_t truncation(double x) {
+    if (detail::outsideInt64(x)) [[unlikely]]
+        fail(kInvalidOperation);
+    return static_cast<std::int64_t>(x);
+}
 
 }  // namespace fornaval

@@ -4,9 +4,12 @@
 
 namespace fornaval {
 
-bool playGame(Handlers& h, const std::vector<std::pair<ParamField, std::string>>& parameters, Orders orders) {
+template <class Store>
+bool playGame(BasicHandlers<Store>& h, const std::vector<std::pair<ParamField, std::string>>& parameters,
+              Orders orders) {
     GameContext& game = h.game();
-    for (const auto& [field, text] : parameters) game.fields().setText(field, text);
+    Store& fields = h.fields();
+    for (const auto& [field, text] : parameters) fields.setText(field, text);
     if (orders == Orders::planning) h.confermaKeyPress(kPlanningKey);
     h.confermaClick();
     if (game.services().parametersShown()) return false;
@@ -15,9 +18,11 @@ bool playGame(Handlers& h, const std::vector<std::pair<ParamField, std::string>>
         return true;
     }
     // As many days as the automatic run would play.
-    const Quantity turns = qsub(game.quantity(ParamField::durata), game.quantity(BoardField::giorno));
+    const Quantity turns = qsub(fields.quantity(ParamField::durata), fields.quantity(BoardField::giorno));
     for (Quantity turn = 0; turn < turns; ++turn) h.calcoloClick();
     return true;
 }
+template bool playGame(Handlers&, const std::vector<std::pair<ParamField, std::string>>&, Orders);
+template bool playGame(BasicHandlers<FastFields>&, const std::vector<std::pair<ParamField, std::string>>&, Orders);
 
 }  // namespace fornaval
