@@ -44,6 +44,15 @@ double sqrt(double x) {
 
 }  // namespace fp
 
+namespace detail {
+
+Money nearestCountOfWhole(double y) {
+    if (outsideInt64(y)) fail(kInvalidOperation);
+    return Money::fromCount(static_cast<std::int64_t>(y));
+}
+
+}  // namespace detail
+
 double wholePart(double x) {
     if (!(std::fabs(x) < 4503599627370496.0)) return x;  // 2^52 or more, infinity, NaN
     if (std::fabs(x) < 1.0) return 0.0;

@@ -214,8 +214,10 @@ private:
                   Money& total) {
         const Money old = m(account);
         price = m(priceField);
-        const double amount = fp::mul(static_cast<double>(pieces), countAsNumber(price));
-        total = nearestCount(fp::add(countAsNumber(old), amount));
+        total = nearestCount(fp::formula([&](auto op) {
+            const double amount = op.mul(static_cast<double>(pieces), countAsNumber(price));
+            return op.add(countAsNumber(old), amount);
+        }));
         today = increase(total, old);
         f_.setMoney(account, total, mark_);
     }
@@ -268,11 +270,14 @@ private:
             r.onTheWay = q(node.onTheWay);
             r.stock = q(node.stock);
             const Quantity days = q(ParamField::anno);
-            double add = fp::mul(static_cast<double>(qadd(r.onTheWay, r.stock)), countAsNumber(rate));
-            add = fp::mul(add, countAsNumber(value));
-            add = fp::div(add, static_cast<double>(days));
-            const double total = fp::add(fp::mul(countAsNumber(old), kMoneyOneAsNumber), add);
-            r.holdingTotal = nearestCount(fp::div(total, kMoneyOneAsNumber));
+            const Quantity pieces = qadd(r.onTheWay, r.stock);
+            r.holdingTotal = nearestCount(fp::formula([&](auto op) {
+                double add = op.mul(static_cast<double>(pieces), countAsNumber(rate));
+                add = op.mul(add, countAsNumber(value));
+                add = op.div(add, static_cast<double>(days));
+                const double total = op.add(op.mul(countAsNumber(old), kMoneyOneAsNumber), add);
+                return op.div(total, kMoneyOneAsNumber);
+            }));
             r.holding = increase(r.holdingTotal, old);
             f_.setMoney(node.holdingCost, r.holdingTotal, mark_);
         }
