@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/lab.hpp"
 #include "core/context.hpp"
 #include "core/daystep.hpp"
 #include "core/fast_fields.hpp"
@@ -78,6 +79,15 @@ void BM_PlanningGame(benchmark::State& state) {
 BENCHMARK(BM_PlanningGame<MemoryFields, Fields>)->ArgName("log")->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlanningGame<FastFields, Fields>)->ArgName("log")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlanningGame<FastFields, FastFields>)->ArgName("log")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// One game of the lab: a quiet game set up, confirmed and played by the planning mode,
+// its days tallied; a new seed word each time.
+void BM_LabGame(benchmark::State& state) {
+    std::uint32_t seed = 1;
+    for (auto _ : state) benchmark::DoNotOptimize(playLabGame({{ParamField::ScortaSicurezza, "18"}}, seed++).profit);
+    state.SetLabel("200 days");
+}
+BENCHMARK(BM_LabGame)->Unit(benchmark::kMicrosecond);
 
 // Runs fornaval-sim with these arguments, its output thrown away, once per iteration.
 void runSim(benchmark::State& state, std::vector<std::string> args) {
