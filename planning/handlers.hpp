@@ -19,7 +19,11 @@ class FastFields;
 template <class Store>
 class BasicHandlers {
 public:
-    explicit BasicHandlers(GameContext& game) requires std::same_as<Store, Fields> : g_(game), f_(game.fields()) {}
+    // The game's own fields, behind Fields. A member template, which an explicit
+    // instantiation of the class leaves alone.
+    template <class S = Store>
+    requires std::same_as<S, Fields>
+    explicit BasicHandlers(GameContext& game) : g_(game), f_(game.fields()) {}
     // fields is the game's own store.
     BasicHandlers(GameContext& game, Store& fields) : g_(game), f_(fields) {
         assert(static_cast<const Fields*>(&fields) == &game.fields());

@@ -5,9 +5,10 @@
 // The planning aids. Each function throws fornaval::Error and leaves the writes made
 // before the failure; the event entry points in handlers.hpp catch and show it.
 //
-// Each is written once and compiled for two stores, as the day step is: for the text
-// stores behind Fields (the windows, the driver) and for FastFields (the games nobody
-// watches). fields is the game's own store; the overloads without it take the game's.
+// Each is written once and compiled for two stores, as the day step is: for any store
+// behind Fields (the windows, the driver, the page) and for FastFields as its own type
+// (the games nobody watches). fields is the game's own store; the overloads without it
+// take the game's.
 namespace fornaval {
 
 class FastFields;
