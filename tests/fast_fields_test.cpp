@@ -130,7 +130,7 @@ TEST(FastFields, PlaysExactlyAsThePlainStore) {
 // some point: the fast rules stop on the same day with the same message and leave the
 // same board, whether the failure comes at the confirmation, in the suggestion, in the
 // day step, or only once the game reaches a test that reads the bad text. Texts at the
-// edges that do not fail play the same to the end.
+// edges that do not fail play the same to the end, where a further day is refused.
 TEST(FastFields, AGameThatFailsFailsTheSameWayOnTheSameDay) {
     struct Case {
         const char* what;
@@ -179,6 +179,7 @@ TEST(FastFields, AGameThatFailsFailsTheSameWayOnTheSameDay) {
             g.handlers.parametersCloseClick();
         }
         g.handlers.calcoloKeyPress(U'A');
+        g.handlers.calcoloClick();  // past the end, refused, for the games that get there
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -188,6 +189,10 @@ TEST(FastFields, AGameThatFailsFailsTheSameWayOnTheSameDay) {
         play(fast, c);
         EXPECT_EQ(!plain.services.errors.empty(), c.fails);
         EXPECT_EQ(fast.services.errors, plain.services.errors);
+        EXPECT_EQ(fast.services.messages, plain.services.messages);
+        if (!c.fails) {
+            EXPECT_EQ(fast.services.messages, std::vector<std::string>{std::string(kSimulationOver)});
+        }
         EXPECT_EQ(fast.fields.text(BoardField::giorno), plain.fields.text(BoardField::giorno));
         EXPECT_EQ(everything(fast.fields), everything(plain.fields));
         EXPECT_EQ(fast.game.seed(), plain.game.seed());
