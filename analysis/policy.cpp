@@ -1,6 +1,7 @@
 #include "analysis/policy.hpp"
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "core/daystep.hpp"
@@ -12,7 +13,7 @@ namespace fornaval {
 
 namespace {
 
-void setParameters(Fields& f, const ParameterTexts& p, const PolicySettings* s) {
+void setParameters(FastFields& f, const ParameterTexts& p, const PolicySettings* s) {
     for (std::size_t i = 0; i < kParamCount; ++i) f.setText(static_cast<ParamField>(i), p.text[i]);
     if (!s) return;
     f.setText(ParamField::ScortaSicurezza, s->safetyStock);
@@ -20,11 +21,11 @@ void setParameters(Fields& f, const ParameterTexts& p, const PolicySettings* s) 
     f.setText(ParamField::moltiplicatore, s->multiplier);
 }
 
-}  // namespace
-
-PolicyGame policyOnSameDemand(const GameLog& player, const PolicySettings* settings) {
-    PolicyGame out;
-    if (player.empty()) return out;
+// Plays the policy on the player's demand, telling `heard` of each day as it ends;
+// returns why it stopped before the player's last day, if it did.
+std::string playPolicy(const GameLog& player, const PolicySettings* settings,
+                       std::function<void(const DayRecord&)> heard) {
+    if (player.empty()) return {};
     QuietGame q;
     FastFields& store = q.fields;
     GameContext& game = q.game;
@@ -32,8 +33,7 @@ PolicyGame policyOnSameDemand(const GameLog& player, const PolicySettings* setti
     for (Node n : kNodes) store.setText(info(n).order, "0");
     game.setDecimalMark(',');
     // The policy's days as they come; a log would also watch the parameters.
-    out.days.reserve(kLastDay);
-    const Subscription days = game.onDayRecorded([&out](const DayRecord& d) { out.days.push_back(d); });
+    const Subscription days = game.onDayRecorded(std::move(heard));
     std::uint32_t parameters = player.days().front().parameters;
     setParameters(store, player.parameterSets()[parameters], settings);
     for (const DayRecord& d : player.days()) {
@@ -46,13 +46,21 @@ PolicyGame policyOnSameDemand(const GameLog& player, const PolicySettings* setti
         game.setSeed(d.seed);
         game.queueClockWord(d.seed);  // "casuali": the reseed gives the player's word
         try {
-            suggestOrders(game);
-            dayStep(game);
+            suggestOrders(game, store);
+            dayStep(game, store);
         } catch (const Error& e) {
-            out.failure = "giorno " + std::to_string(d.day) + ": " + e.message();
-            break;
+            return "giorno " + std::to_string(d.day) + ": " + e.message();
         }
     }
+    return {};
+}
+
+}  // namespace
+
+PolicyGame policyOnSameDemand(const GameLog& player, const PolicySettings* settings) {
+    PolicyGame out;
+    out.days.reserve(player.days().size());
+    out.failure = playPolicy(player, settings, [&out](const DayRecord& d) { out.days.push_back(d); });
     return out;
 }
 
@@ -93,8 +101,14 @@ BestPolicy bestPolicyOnSameDemand(const GameLog& player, const PolicyGrid& grid,
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
         for (std::size_t i = next++; i < all.size(); i = next++) {
-            const PolicyGame g = policyOnSameDemand(player, &all[i]);
-            outcomes[i] = {g.failure.empty() && !g.days.empty(), g.days.empty() ? Money() : g.days.back().profit};
+            // Only the last day's profit counts: the days are not kept.
+            bool played = false;
+            Money profit;
+            const std::string failure = playPolicy(player, &all[i], [&](const DayRecord& d) {
+                played = true;
+                profit = d.profit;
+            });
+            outcomes[i] = {failure.empty() && played, profit};
         }
     };
     std::vector<std::thread> threads;

@@ -62,4 +62,18 @@ void BM_GameAnalysisWithPolicy(benchmark::State& state) {
 }
 BENCHMARK(BM_GameAnalysisWithPolicy)->Unit(benchmark::kMicrosecond);
 
+// The best settings on the same demand, as Pagella searches them: the default grid's 756
+// policy games on two threads.
+void BM_BestPolicy(benchmark::State& state) {
+    const CarelessGame g;
+    int tried = 0;
+    for (auto _ : state) {
+        const BestPolicy best = bestPolicyOnSameDemand(g.game.log(), defaultPolicyGrid(), 2);
+        tried = best.tried;
+        benchmark::DoNotOptimize(best.profit);
+    }
+    state.SetLabel(std::to_string(tried) + " games, 2 threads");
+}
+BENCHMARK(BM_BestPolicy)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/lab.hpp"
 #include "core/context.hpp"
 #include "core/daystep.hpp"
 #include "core/fast_fields.hpp"
@@ -31,12 +32,15 @@ MemoryFields confirmedBoard() {
 }
 
 // One day with three shop orders and a warehouse order to dispatch, on the plain store
-// or the fast one. With the log on, the day's record is kept as the windows keep it; with
-// the log off, it is only handed to the observers.
-template <class Store>
+// or the fast one, with the rules compiled for Rules: Fields (any store, one call per
+// field, as the windows and the driver run them) or the store's own type. With the log
+// on, the day's record is kept as the windows keep it; with the log off, it is only
+// handed to the observers.
+template <class Store, class Rules>
 void BM_DayStep(benchmark::State& state) {
     const Store start(confirmedBoard());
     Store f = start;
+    Rules& rules = f;
     NoWindow s;
     GameContext game(f, s);
     game.setDecimalMark(',');
@@ -45,33 +49,45 @@ void BM_DayStep(benchmark::State& state) {
         for (BoardField order : {BoardField::ordine_N1, BoardField::ordine_N2, BoardField::ordine_N3})
             f.setText(order, "5");
         f.setText(BoardField::ordine_M, "50");
-        dayStep(game);
+        dayStep(game, rules);
         if (f.textIs(BoardField::giorno, "199")) {
             f = start;
             game.startNewGame();
         }
     }
 }
-BENCHMARK(BM_DayStep<MemoryFields>)->ArgName("log")->Arg(0)->Arg(1);
-BENCHMARK(BM_DayStep<FastFields>)->ArgName("log")->Arg(0)->Arg(1);
+BENCHMARK(BM_DayStep<MemoryFields, Fields>)->ArgName("log")->Arg(0)->Arg(1);
+BENCHMARK(BM_DayStep<FastFields, Fields>)->ArgName("log")->Arg(0)->Arg(1);
+BENCHMARK(BM_DayStep<FastFields, FastFields>)->ArgName("log")->Arg(0)->Arg(1);
 
 // A whole default game of 200 days played by the planning mode.
-template <class Store>
+template <class Store, class Rules>
 void BM_PlanningGame(benchmark::State& state) {
     const Store start(confirmedBoard());
     NoWindow s;
     for (auto _ : state) {
         Store f = start;
+        Rules& rules = f;
         GameContext game(f, s);
         game.setDecimalMark(',');
         game.setLogging(state.range(0) != 0);
-        automaticRun(game);
+        automaticRun(game, rules);
         benchmark::DoNotOptimize(f.text(BoardField::Profitto));
     }
     state.SetLabel("200 days");
 }
-BENCHMARK(BM_PlanningGame<MemoryFields>)->ArgName("log")->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlanningGame<FastFields>)->ArgName("log")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlanningGame<MemoryFields, Fields>)->ArgName("log")->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlanningGame<FastFields, Fields>)->ArgName("log")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlanningGame<FastFields, FastFields>)->ArgName("log")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// One game of the lab: a quiet game set up, confirmed and played by the planning mode,
+// its days tallied; a new seed word each time.
+void BM_LabGame(benchmark::State& state) {
+    std::uint32_t seed = 1;
+    for (auto _ : state) benchmark::DoNotOptimize(playLabGame({{ParamField::ScortaSicurezza, "18"}}, seed++).profit);
+    state.SetLabel("200 days");
+}
+BENCHMARK(BM_LabGame)->Unit(benchmark::kMicrosecond);
 
 // Runs fornaval-sim with these arguments, its output thrown away, once per iteration.
 void runSim(benchmark::State& state, std::vector<std::string> args) {
@@ -112,6 +128,13 @@ void BM_LabProcess(benchmark::State& state) {
     runSim(state, {"lab", "--seeds", "1..100", "--grid", "ScortaSicurezza=8:28:1", "--jobs", "2"});
 }
 BENCHMARK(BM_LabProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// The same over 1000 seeds: 21,000 games of 200 days.
+void BM_LabProcess1000(benchmark::State& state) {
+    runSim(state, {"lab", "--seeds", "1..1000", "--grid", "ScortaSicurezza=8:28:1", "--jobs", "2"});
+    state.SetLabel("21000 games, 2 threads");
+}
+BENCHMARK(BM_LabProcess1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // The day log of a 200-day game as CSV; the time is per day.
 void BM_DayLogCsv(benchmark::State& state) {

@@ -7,10 +7,6 @@ namespace fornaval {
 
 namespace {
 
-constexpr double kTwo63 = 9223372036854775808.0;
-
-bool outsideInt64(double x) { return !(x >= -kTwo63 && x < kTwo63); }  // NaN included
-
 Money narrowMoney(__int128 v) {
     if (v < std::numeric_limits<std::int64_t>::min() || v > std::numeric_limits<std::int64_t>::max()) overflowed();
     return Money::fromCount(static_cast<std::int64_t>(v));
@@ -48,21 +44,19 @@ double sqrt(double x) {
 
 }  // namespace fp
 
-Money nearestCount(double y) {
+namespace detail {
+
+Money nearestCountOfWhole(double y) {
     if (outsideInt64(y)) fail(kInvalidOperation);
-    // The rounding mode is never changed from round-to-nearest-even.
-    return Money::fromCount(static_cast<std::int64_t>(std::nearbyint(y)));
+    return Money::fromCount(static_cast<std::int64_t>(y));
 }
+
+}  // namespace detail
 
 double wholePart(double x) {
     if (!(std::fabs(x) < 4503599627370496.0)) return x;  // 2^52 or more, infinity, NaN
     if (std::fabs(x) < 1.0) return 0.0;
     return std::trunc(x);
-}
-
-std::int64_t truncation(double x) {
-    if (outsideInt64(x)) fail(kInvalidOperation);
-    return static_cast<std::int64_t>(x);
 }
 
 }  // namespace fornaval

@@ -34,17 +34,12 @@ void GameContext::takeOver(const GameContext& other) {
     newGame_(log_);
 }
 
-std::uint32_t GameContext::beginDay() {
-    if (!logging_) return 0;
+std::uint32_t GameContext::beginLoggedDay() {
     dayPlay_ = play_.dayBegins(fields_);
     return log_.beginDay(fields_, random_.seed());
 }
 
-void GameContext::recordDay(const DayRecord& day) {
-    if (!logging_) {
-        dayRecorded_(day);
-        return;
-    }
+void GameContext::recordLoggedDay(const DayRecord& day) {
     DayRecord& kept = log_.add(day);
     kept.play = dayPlay_;
     // Listeners hear a copy: one of them may start a new game, which empties the log.

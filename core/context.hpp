@@ -100,8 +100,15 @@ public:
     // its seed word, decimal mark and log. Its fields are copied with copyFields.
     void takeOver(const GameContext& other);
     // Called by the day step: before its first write, then with its record at its end.
-    std::uint32_t beginDay();
-    void recordDay(const DayRecord& day);
+    // Inline for the games nobody logs, which the lab plays by the thousand.
+    std::uint32_t beginDay() { return logging_ ? beginLoggedDay() : 0; }
+    void recordDay(const DayRecord& day) {
+        if (logging_) {
+            recordLoggedDay(day);
+        } else {
+            dayRecorded_(day);
+        }
+    }
     // Called by the handlers and the automatic run.
     void actionStarted(UserAction action, char32_t key) {
         if (logging_) play_.actionStarted(action, key, fields_);
@@ -118,6 +125,9 @@ public:
     void turnsRepeated(std::uint64_t turns) { turnsRepeated_(turns); }
 
 private:
+    std::uint32_t beginLoggedDay();
+    void recordLoggedDay(const DayRecord& day);
+
     Fields& fields_;
     Services& services_;
     std::unique_ptr<Clock> clock_;

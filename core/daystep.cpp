@@ -1,10 +1,12 @@
 #include "core/daystep.hpp"
 
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <initializer_list>
 
 #include "core/arith.hpp"
+#include "core/fast_fields.hpp"
 
 namespace fornaval {
 
@@ -20,10 +22,15 @@ Money increase(Money now, Money before) {
 }
 
 // Zeros are written as the number 0, whose text is "0": a store that keeps values need
-// not read the text back.
+// not read the text back. A quantity the step has just written is taken as it wrote it,
+// which is what its text reads back as. The loops over the stock points are unrolled, so
+// that each field read or written is one fixed place to a store compiled in.
+template <class Store>
 class DayStep {
 public:
-    explicit DayStep(GameContext& game) : g_(game), f_(game.fields()), mark_(game.decimalMark()) {}
+    DayStep(GameContext& game, Store& fields) : g_(game), f_(fields), mark_(game.decimalMark()) {
+        assert(static_cast<const Fields*>(&fields) == &game.fields());
+    }
 
     void run() {
         const Quantity day = q(giorno);
@@ -34,7 +41,9 @@ public:
         rec_.parameters = g_.beginDay();
         rec_.day = qadd(day, 1);
         f_.setQuantity(giorno, rec_.day);
+#pragma GCC unroll 4
         for (Node n : {Node::N1, Node::N2, Node::N3, Node::M}) countDown(n);
+#pragma GCC unroll 4
         for (Node n : kShops) dispatchToShop(n);
         orderFromFactory();
         demand();
@@ -69,8 +78,8 @@ private:
         const Quantity left = q(node.daysLeft);
         r.daysLeft = left;
         if (left <= 0) return;
-        f_.setQuantity(node.daysLeft, left - 1);
-        r.daysLeft = q(node.daysLeft);
+        r.daysLeft = left - 1;
+        f_.setQuantity(node.daysLeft, r.daysLeft);
         if (r.daysLeft == 0) deliver(n);
     }
 
@@ -114,8 +123,8 @@ private:
         if (order <= 0) return;
         r.ordered = order;
         noteReplaced(n);
-        f_.setQuantity(Pos_M, qsub(q(Pos_M), order));
-        const Quantity left = q(Pos_M);
+        const Quantity left = qsub(q(Pos_M), order);
+        f_.setQuantity(Pos_M, left);
         if (left > 0) {
             r.shipped = order;
             f_.copyText(shop.order, shop.onTheWay);
@@ -155,6 +164,7 @@ private:
     void demand() {
         if (f_.textIs(ParamField::TipoVendite, "casuali")) g_.reseedFromClock();
         rec_.seed = g_.seed();
+#pragma GCC unroll 4
         for (Node n : kShops) {
             // A negative maximum gives no demand; the draw still advances the sequence.
             const std::int64_t range = static_cast<std::int64_t>(q(ParamField::venditemax)) + 1;
@@ -165,35 +175,36 @@ private:
     }
 
     void sales() {
+#pragma GCC unroll 4
         for (std::size_t i = 0; i < kShops.size(); ++i) {
             const NodeInfo& shop = info(kShops[i]);
             NodeDay& r = rec_.node(kShops[i]);
             const Quantity stock = q(shop.stock);
-            f_.setQuantity(shop.stock, qsub(stock, q(shop.demand)));
-            const Quantity left = q(shop.stock);
+            const Quantity left = qsub(stock, r.demand);
+            f_.setQuantity(shop.stock, left);
+            r.sold = r.demand;
             if (left <= 0) {
                 // Demand the stock cannot serve is lost.
-                short_[i] = qadd(q(shop.demand), left);
+                r.sold = qadd(r.demand, left);
                 f_.setQuantity(shop.stock, 0);
             }
-            r.sold = left <= 0 ? short_[i] : r.demand;
             r.lost = static_cast<std::int64_t>(r.demand) - r.sold;
         }
     }
 
-    // The pieces shop i really sold today, chosen afresh from the fields at each use.
-    Quantity sold(std::size_t i) const {
-        const NodeInfo& shop = info(kShops[i]);
-        return q(shop.stock) <= 0 ? short_[i] : q(shop.demand);
-    }
+    // The pieces shop i really sold today.
+    Quantity sold(std::size_t i) const { return rec_.node(kShops[i]).sold; }
 
     void stockAndSalesTotals() {
         const Quantity first = q(Pos_N1);
         f_.setQuantity(Pos_TN, qadd(qadd(first, q(Pos_N2)), q(Pos_N3)));
-        f_.setQuantity(Ven_TN, 0);
+        // Each partial sum is written, as an overflow leaves the ones before it.
+        Quantity total = 0;
+        f_.setQuantity(Ven_TN, total);
+#pragma GCC unroll 4
         for (std::size_t i = 0; i < kShops.size(); ++i) {
-            const Quantity pieces = sold(i);
-            f_.setQuantity(Ven_TN, qadd(q(Ven_TN), pieces));
+            total = qadd(total, sold(i));
+            f_.setQuantity(Ven_TN, total);
         }
     }
 
@@ -203,8 +214,10 @@ private:
                   Money& total) {
         const Money old = m(account);
         price = m(priceField);
-        const double amount = fp::mul(static_cast<double>(pieces), countAsNumber(price));
-        total = nearestCount(fp::add(countAsNumber(old), amount));
+        total = nearestCount(fp::formula([&](auto op) {
+            const double amount = op.mul(static_cast<double>(pieces), countAsNumber(price));
+            return op.add(countAsNumber(old), amount);
+        }));
         today = increase(total, old);
         f_.setMoney(account, total, mark_);
     }
@@ -213,6 +226,7 @@ private:
     Money sum(BoardField total, std::initializer_list<BoardField> accounts, Money NodeDay::*kept) {
         Money s;
         std::size_t i = 0;
+#pragma GCC unroll 4
         for (BoardField a : accounts) {
             const Money v = m(a);
             if (kept) rec_.nodes[i++].*kept = v;
@@ -223,11 +237,13 @@ private:
     }
 
     void revenueAndPurchases() {
+#pragma GCC unroll 4
         for (std::size_t i = 0; i < kShops.size(); ++i) {
             NodeDay& r = rec_.node(kShops[i]);
             bookSale(info(kShops[i]).revenue, sold(i), ParamField::R_pezzo, rec_.price, r.revenue, r.revenueTotal);
         }
         rec_.totals.revenue = sum(Ric_TN, {Ric_N1, Ric_N2, Ric_N3}, nullptr);
+#pragma GCC unroll 4
         for (std::size_t i = 0; i < kShops.size(); ++i) {
             NodeDay& r = rec_.node(kShops[i]);
             bookSale(info(kShops[i]).purchase, sold(i), ParamField::C_pezzo_N, rec_.pieceCost, r.purchase,
@@ -244,6 +260,7 @@ private:
     // cost := nearest((cost x 10000 + pieces x rate x value / anno) / 10000), on counts,
     // so the rounding to the ten-thousandth accumulates day by day.
     void holdingCosts() {
+#pragma GCC unroll 4
         for (Node n : {Node::N1, Node::N2, Node::N3, Node::M}) {
             const NodeInfo& node = info(n);
             NodeDay& r = rec_.node(n);
@@ -253,11 +270,14 @@ private:
             r.onTheWay = q(node.onTheWay);
             r.stock = q(node.stock);
             const Quantity days = q(ParamField::anno);
-            double add = fp::mul(static_cast<double>(qadd(r.onTheWay, r.stock)), countAsNumber(rate));
-            add = fp::mul(add, countAsNumber(value));
-            add = fp::div(add, static_cast<double>(days));
-            const double total = fp::add(fp::mul(countAsNumber(old), kMoneyOneAsNumber), add);
-            r.holdingTotal = nearestCount(fp::div(total, kMoneyOneAsNumber));
+            const Quantity pieces = qadd(r.onTheWay, r.stock);
+            r.holdingTotal = nearestCount(fp::formula([&](auto op) {
+                double add = op.mul(static_cast<double>(pieces), countAsNumber(rate));
+                add = op.mul(add, countAsNumber(value));
+                add = op.div(add, static_cast<double>(days));
+                const double total = op.add(op.mul(countAsNumber(old), kMoneyOneAsNumber), add);
+                return op.div(total, kMoneyOneAsNumber);
+            }));
             r.holding = increase(r.holdingTotal, old);
             f_.setMoney(node.holdingCost, r.holdingTotal, mark_);
         }
@@ -274,6 +294,7 @@ private:
     }
 
     void tripIndicators() {
+#pragma GCC unroll 4
         for (Node n : kNodes) {
             const NodeInfo& route = info(n);
             if (f_.textIs(route.daysLeft, "0") && f_.textIs(route.onTheWay, "0")) {
@@ -283,6 +304,7 @@ private:
                 f_.setBarPosition(n, qadd(qsub(trip, q(route.daysLeft)), 1));
             }
         }
+#pragma GCC unroll 4
         for (Node n : kNodes) {
             const NodeInfo& route = info(n);
             const std::int64_t position = f_.barPosition(n);
@@ -299,14 +321,18 @@ private:
     }
 
     GameContext& g_;
-    Fields& f_;
+    Store& f_;
     const char mark_;
     DayRecord rec_;
-    std::array<Quantity, 3> short_{};  // sold by a shop whose stock ran out today
 };
 
 }  // namespace
 
-void dayStep(GameContext& game) { DayStep(game).run(); }
+template <class Store>
+void dayStep(GameContext& game, Store& fields) {
+    DayStep<Store>(game, fields).run();
+}
+template void dayStep<Fields>(GameContext&, Fields&);
+template void dayStep<FastFields>(GameContext&, FastFields&);
 
 }  // namespace fornaval

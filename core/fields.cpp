@@ -137,8 +137,6 @@ StoredChain::StoredChain(const Fields& from) {
     for (std::size_t i = 0; i < kFlagCount; ++i) flags_[i] = from.visible(static_cast<Flag>(i));
 }
 
-void StoredChain::setBarPosition(Node n, int position) { bars_[idx(n)] = clampBarPosition(position, info(n).barMax); }
-
 MemoryFields::MemoryFields() {
     for (std::size_t i = 0; i < kBoardCount; ++i) board_[i] = kBoard[i].initial;
     for (std::size_t i = 0; i < kParamCount; ++i) params_[i] = kParams[i].initial;

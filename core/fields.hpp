@@ -182,6 +182,11 @@ public:
     virtual void copyText(ParamField from, BoardField to) { setText(to, text(from)); }
 };
 
+// The bar position as a bar of the given maximum holds it.
+constexpr int clampBarPosition(int position, int maximum) {
+    return position < 0 ? 0 : position > maximum ? maximum : position;
+}
+
 // Every text, bar, truck and flag of one store written into another.
 void copyFields(const Fields& from, Fields& to);
 
@@ -190,7 +195,7 @@ void copyFields(const Fields& from, Fields& to);
 class StoredChain : public Fields {
 public:
     int barPosition(Node n) const override { return bars_[idx(n)]; }
-    void setBarPosition(Node n, int position) override;
+    void setBarPosition(Node n, int position) override { bars_[idx(n)] = clampBarPosition(position, info(n).barMax); }
     int barWidth(Node n) const override { return info(n).barWidth; }
 
     int truckLeft(Node n) const override { return trucks_[idx(n)]; }
@@ -233,10 +238,5 @@ private:
     std::array<std::string, kBoardCount> board_;
     std::array<std::string, kParamCount> params_;
 };
-
-// The bar position as a bar of the given maximum holds it.
-constexpr int clampBarPosition(int position, int maximum) {
-    return position < 0 ? 0 : position > maximum ? maximum : position;
-}
 
 }  // namespace fornaval

@@ -55,7 +55,7 @@ void appendDigits(std::string& out, std::uint64_t v) {
 
 }  // namespace
 
-Quantity toQuantity(std::string_view text) {
+Quantity detail::toQuantityInFull(std::string_view text) {
     std::size_t i = 0;
     const std::size_t n = text.size();
     while (i < n && text[i] == ' ') ++i;

@@ -10,9 +10,22 @@
 // Text forms of the two kinds of value that the fields hold.
 namespace fornaval {
 
+namespace detail {
+Quantity toQuantityInFull(std::string_view text);
+}
+
 // Integer conversion: decimal or hexadecimal ($1F, x1F, 0x1F), optional sign, leading
 // blanks allowed and nothing after. Fails with "''TEXT'' is not a valid integer value".
-Quantity toQuantity(std::string_view text);
+// Inline for the texts typed most, up to nine plain digits, which cannot overflow.
+inline Quantity toQuantity(std::string_view text) {
+    if (text.empty() || text.size() > 9) return detail::toQuantityInFull(text);
+    Quantity v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return detail::toQuantityInFull(text);
+        v = v * 10 + (c - '0');
+    }
+    return v;
+}
 std::string quantityText(Quantity q);
 
 // A seed word written as decimal digits, leading zeros allowed: 0 to 4294967295.

@@ -6,6 +6,7 @@
 #include "core/arith.hpp"
 #include "core/daystep.hpp"
 #include "core/error.hpp"
+#include "core/fast_fields.hpp"
 #include "planning/planning.hpp"
 
 namespace fornaval {
@@ -78,20 +79,21 @@ Quantity automaticRunTurns(const GameContext& game) {
     return qadd(day, 1) > length ? 0 : qsub(length, day);
 }
 
-void automaticRun(GameContext& game) {
+template <class Store>
+void automaticRun(GameContext& game, Store& fields) {
     // The number of turns is fixed now: whatever happens between the turns (another day
     // step, a new simulation) does not change it.
     const Quantity turns = automaticRunTurns(game);
     // No turn before the one that plays the last day can find it played, so none looks.
-    const Quantity daysLeft = kLastDay - std::min<Quantity>(game.quantity(BoardField::giorno), kLastDay);
+    const Quantity daysLeft = kLastDay - std::min<Quantity>(fields.quantity(BoardField::giorno), kLastDay);
     bool counting = true;
     std::optional<GameState> before;
     if (turns > 0 && daysLeft == 0) before = stateOf(game);
     for (Quantity turn = 0; turn < turns; ++turn) {
         game.turn(TurnStep::started);
-        suggestOrders(game);
+        suggestOrders(game, fields);
         game.turn(TurnStep::dayStep);
-        dayStep(game);
+        dayStep(game, fields);
         game.turn(TurnStep::ended);
         if (!game.services().processEvents()) return;
         if (turn + 1 >= daysLeft &&
@@ -99,5 +101,8 @@ void automaticRun(GameContext& game) {
             return;
     }
 }
+
+template void automaticRun(GameContext&, Fields&);
+template void automaticRun(GameContext&, FastFields&);
 
 }  // namespace fornaval

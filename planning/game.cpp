@@ -5,9 +5,12 @@
 
 namespace fornaval {
 
-bool playGame(Handlers& h, const std::vector<std::pair<ParamField, std::string>>& parameters, Orders orders) {
+template <class Store>
+bool playGame(BasicHandlers<Store>& h, const std::vector<std::pair<ParamField, std::string>>& parameters,
+              Orders orders) {
     GameContext& game = h.game();
-    for (const auto& [field, text] : parameters) game.fields().setText(field, text);
+    Store& fields = h.fields();
+    for (const auto& [field, text] : parameters) fields.setText(field, text);
     if (orders == Orders::planning) h.confermaKeyPress(kPlanningKey);
     h.confermaClick();
     if (game.services().parametersShown()) return false;
@@ -17,9 +20,9 @@ bool playGame(Handlers& h, const std::vector<std::pair<ParamField, std::string>>
     }
     // As many days as the automatic run would play. Past the last day a click is refused
     // and changes nothing: one is made, and the rest only show its message.
-    const Quantity turns = qsub(game.quantity(ParamField::durata), game.quantity(BoardField::giorno));
+    const Quantity turns = qsub(fields.quantity(ParamField::durata), fields.quantity(BoardField::giorno));
     for (Quantity turn = 0; turn < turns; ++turn) {
-        const bool refused = game.quantity(BoardField::giorno) >= kLastDay;
+        const bool refused = fields.quantity(BoardField::giorno) >= kLastDay;
         h.calcoloClick();
         if (refused) {
             game.services().showMessages(kSimulationOver, static_cast<std::uint64_t>(turns - turn - 1));
@@ -28,5 +31,7 @@ bool playGame(Handlers& h, const std::vector<std::pair<ParamField, std::string>>
     }
     return true;
 }
+template bool playGame(Handlers&, const std::vector<std::pair<ParamField, std::string>>&, Orders);
+template bool playGame(BasicHandlers<FastFields>&, const std::vector<std::pair<ParamField, std::string>>&, Orders);
 
 }  // namespace fornaval

@@ -25,10 +25,16 @@ enum class Orders : std::uint8_t {
 // as at the windows. Returns false, with the parameter window still up, when the
 // parameters do not confirm. With no orders, raises an Error when durata is not a
 // number of days.
-bool playGame(Handlers& h, const std::vector<std::pair<ParamField, std::string>>& parameters, Orders orders);
+template <class Store>
+bool playGame(BasicHandlers<Store>& h, const std::vector<std::pair<ParamField, std::string>>& parameters,
+              Orders orders);
+extern template bool playGame(Handlers&, const std::vector<std::pair<ParamField, std::string>>&, Orders);
+extern template bool playGame(BasicHandlers<FastFields>&, const std::vector<std::pair<ParamField, std::string>>&,
+                              Orders);
 
 // A game nobody watches, as the lab and the policy play them by the thousand: the fast
-// store, no window, no log (its days go to whoever subscribes).
+// store, with the rules compiled for it, no window, no log (its days go to whoever
+// subscribes).
 struct QuietGame {
     QuietGame() { game.setLogging(false); }
     // Starts from the texts, bars, trucks and flags of any store.
@@ -39,7 +45,7 @@ struct QuietGame {
     FastFields fields;
     NoWindow services;
     GameContext game{fields, services};
-    Handlers handlers{game};
+    BasicHandlers<FastFields> handlers{game, fields};
 };
 
 }  // namespace fornaval

@@ -1,15 +1,19 @@
 #include "planning/handlers.hpp"
 
 #include "core/daystep.hpp"
+#include "core/fast_fields.hpp"
 #include "core/guard.hpp"
 #include "planning/planning.hpp"
 
 namespace fornaval {
 
 // Announces that an action runs, for as long as it runs.
-class Handlers::Scope {
+template <class Store>
+class BasicHandlers<Store>::Scope {
 public:
-    Scope(const Handlers& h, UserAction action, char32_t key = 0) : game_(h.g_) { game_.actionStarted(action, key); }
+    Scope(const BasicHandlers& h, UserAction action, char32_t key = 0) : game_(h.g_) {
+        game_.actionStarted(action, key);
+    }
     ~Scope() { game_.actionEnded(); }
     Scope(const Scope&) = delete;
     Scope& operator=(const Scope&) = delete;
@@ -18,22 +22,25 @@ private:
     GameContext& game_;
 };
 
-void Handlers::FormActivate() {
+template <class Store>
+void BasicHandlers<Store>::FormActivate() {
     guarded(g_.services(), [this] {
         g_.setDecimalMark(',');
-        g_.fields().setVisible(Flag::conferma, true);
+        f_.setVisible(Flag::conferma, true);
         g_.services().showParameters();
     });
 }
 
-void Handlers::calcoloClick() {
+template <class Store>
+void BasicHandlers<Store>::calcoloClick() {
     Scope scope(*this, UserAction::calcoloClick);
-    guarded(g_.services(), [this] { dayStep(g_); });
+    guarded(g_.services(), [this] { dayStep(g_, f_); });
 }
 
-void Handlers::calcoloKeyPress(char32_t key) {
+template <class Store>
+void BasicHandlers<Store>::calcoloKeyPress(char32_t key) {
     Scope scope(*this, UserAction::calcoloKey, key);
-    if (!g_.fields().visible(Flag::Suggerimento_IMG)) return;
+    if (!f_.visible(Flag::Suggerimento_IMG)) return;
     switch (foldKey(key)) {
         case U'A': automatic(); break;
         case U'S': suggestion(); break;
@@ -41,58 +48,69 @@ void Handlers::calcoloKeyPress(char32_t key) {
     }
 }
 
-void Handlers::NuovaClick() {
+template <class Store>
+void BasicHandlers<Store>::NuovaClick() {
     Scope scope(*this, UserAction::NuovaClick);
     guarded(g_.services(), [this] {
-        Fields& f = g_.fields();
-        resetBoard(f);
+        resetBoard(f_);
         g_.startNewGame();
-        f.setVisible(Flag::Suggerimento_IMG, false);
-        f.setVisible(Flag::conferma, true);
+        f_.setVisible(Flag::Suggerimento_IMG, false);
+        f_.setVisible(Flag::conferma, true);
         g_.services().showParameters();
     });
 }
 
-void Handlers::VediDatiClick() {
+template <class Store>
+void BasicHandlers<Store>::VediDatiClick() {
     Scope scope(*this, UserAction::VediDatiClick);
     guarded(g_.services(), [this] {
-        g_.fields().setVisible(Flag::conferma, false);
+        f_.setVisible(Flag::conferma, false);
         g_.services().showParameters();
     });
 }
 
 // The hidden buttons are never shown; their actions are those of the planning keys.
-void Handlers::suggerimentoClick() {
+template <class Store>
+void BasicHandlers<Store>::suggerimentoClick() {
     Scope scope(*this, UserAction::calcoloKey, U'S');
     suggestion();
 }
 
-void Handlers::AutomaticoClick() {
+template <class Store>
+void BasicHandlers<Store>::AutomaticoClick() {
     Scope scope(*this, UserAction::calcoloKey, U'A');
     automatic();
 }
 
-void Handlers::suggestion() {
-    guarded(g_.services(), [this] { suggestOrders(g_); });
+template <class Store>
+void BasicHandlers<Store>::suggestion() {
+    guarded(g_.services(), [this] { suggestOrders(g_, f_); });
 }
 
-void Handlers::automatic() {
-    guarded(g_.services(), [this] { automaticRun(g_); });
+template <class Store>
+void BasicHandlers<Store>::automatic() {
+    guarded(g_.services(), [this] { automaticRun(g_, f_); });
 }
 
-void Handlers::confermaClick() {
+template <class Store>
+void BasicHandlers<Store>::confermaClick() {
     Scope scope(*this, UserAction::confermaClick);
-    guarded(g_.services(), [this] { confirmParameters(g_); });
+    guarded(g_.services(), [this] { confirmParameters(g_, f_); });
 }
 
-void Handlers::confermaKeyPress(char32_t key) {
+template <class Store>
+void BasicHandlers<Store>::confermaKeyPress(char32_t key) {
     Scope scope(*this, UserAction::confermaKey, key);
-    if (foldKey(key) == kPlanningKey) g_.fields().setVisible(Flag::Suggerimento_IMG, true);
+    if (foldKey(key) == kPlanningKey) f_.setVisible(Flag::Suggerimento_IMG, true);
 }
 
-void Handlers::parametersCloseClick() {
+template <class Store>
+void BasicHandlers<Store>::parametersCloseClick() {
     Scope scope(*this, UserAction::parametersClosed);
     guarded(g_.services(), [this] { g_.services().closeParameters(); });
 }
+
+template class BasicHandlers<Fields>;
+template class BasicHandlers<FastFields>;
 
 }  // namespace fornaval

@@ -1,4 +1,7 @@
+#include <cassert>
+
 #include "core/arith.hpp"
+#include "core/fast_fields.hpp"
 #include "core/value.hpp"
 #include "planning/planning.hpp"
 #include "planning/rules.hpp"
@@ -11,14 +14,18 @@ using enum BoardField;
 
 // Each test reads its fields only when the tests before it have held, so a bad text
 // in a field that no test reaches never fails.
+template <class Store>
 class Suggestion {
 public:
-    explicit Suggestion(GameContext& game) : g_(game), f_(game.fields()) {}
+    Suggestion(GameContext& game, Store& fields) : f_(fields), mark_(game.decimalMark()) {
+        assert(static_cast<const Fields*>(&fields) == &game.fields());
+    }
 
     void run() {
         if (warehouseLow() && nothingOnTheWay(inv_M) && beforeWarehouseHorizon()) f_.copyText(Qm_M, ordine_M);
         if (warehouseLow() && nothingOnTheWay(inv_M) && finalPhase() && beforeWarehouseHorizon())
             f_.setQuantity(ordine_M, finalPhaseOrder());
+#pragma GCC unroll 4
         for (Node n : kShops) {
             const NodeInfo& shop = info(n);
             if (shopLow(shop.stock) && nothingOnTheWay(shop.onTheWay) && beforeShopHorizon())
@@ -27,8 +34,8 @@ public:
     }
 
 private:
-    Money m(BoardField b) const { return g_.money(b); }
-    Money m(ParamField p) const { return g_.money(p); }
+    Money m(BoardField b) const { return f_.money(b, mark_); }
+    Money m(ParamField p) const { return f_.money(p, mark_); }
 
     // A text comparison: "00" counts as something on the way.
     bool nothingOnTheWay(BoardField b) const { return f_.textIs(b, "0"); }
@@ -68,12 +75,17 @@ private:
         return day <= rules::shopHorizon(length, m(viaggio_N));
     }
 
-    GameContext& g_;
-    Fields& f_;
+    Store& f_;
+    const char mark_;
 };
 
 }  // namespace
 
-void suggestOrders(GameContext& game) { Suggestion(game).run(); }
+template <class Store>
+void suggestOrders(GameContext& game, Store& fields) {
+    Suggestion<Store>(game, fields).run();
+}
+template void suggestOrders(GameContext&, Fields&);
+template void suggestOrders(GameContext&, FastFields&);
 
 }  // namespace fornaval

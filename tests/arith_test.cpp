@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "core/arith.hpp"
 #include "core/random.hpp"
@@ -125,6 +126,51 @@ TEST(FloatingPoint, TrappedConditions) {
     // Underflow and inexact results pass with the rounded result.
     EXPECT_EQ(fp::mul(1e-300, 1e-300), 0.0);
     EXPECT_EQ(fp::div(1.0, 3.0), 1.0 / 3.0);
+}
+
+// The inline rounding against the library's, on ties, near the powers of two where the
+// spacing of doubles changes, and on random magnitudes of every size.
+TEST(FloatingPoint, NearestCountIsTheLibrarysRounding) {
+    std::vector<double> values = {0.0,      -0.0,     0.5,   -0.5, 1.5,   -1.5,   0.49999999999999994,
+                                  2.5e-320, 1e15,     -1e15, 1e18, -1e18, 9.2e18, -9.2e18,
+                                  123456.5, -123456.5};
+    for (int e = 50; e <= 63; ++e) {
+        const double p = std::ldexp(1.0, e);
+        for (double v : {p, std::nextafter(p, 0.0), std::nextafter(p, 2 * p), p + 0.5, p - 0.5, p - 1.5})
+            if (v < 9223372036854775808.0) {
+                values.push_back(v);
+                values.push_back(-v);
+            }
+    }
+    Random r;
+    r.setSeed(99);
+    for (int i = 0; i < 20000; ++i) {
+        const double mantissa = static_cast<double>(r.draw(0xFFFFFFFFu)) / 4294967296.0 + 1.0;
+        const double v = std::ldexp(mantissa, static_cast<int>(r.draw(70)) - 8);
+        if (v < 9223372036854775808.0) values.push_back(r.draw(2) ? v : -v);
+    }
+    for (double v : values)
+        ASSERT_EQ(nearestCount(v).count(), static_cast<std::int64_t>(std::nearbyint(v))) << std::hexfloat << v;
+}
+
+// A formula run unchecked first stops with the error of its first trapped operation, as
+// the same formula checked step by step, and otherwise gives the same value.
+TEST(FloatingPoint, FormulasCheckedAsAWhole) {
+    struct Case {
+        double a, b, c;
+    };
+    const Case cases[] = {{2.0, 3.0, 4.0},       {1e300, 1e300, 1.0},     {1e300, 1e300, 0.0},
+                          {1.0, 0.0, 2.0},       {0.0, 0.0, 1.0},         {5.0, 1.0, 0.0},
+                          {1e-300, 1e-300, 3.0}, {-1e308, 1e308, -1e308}, {1.7e308, 2.0, 0.5}};
+    for (const Case& c : cases) {
+        const auto f = [&](auto op) { return op.add(op.mul(op.div(c.a, c.b), c.c), op.mul(c.a, c.c)); };
+        const std::string whole = errorOf([&] { fp::formula(f); });
+        const std::string stepwise = errorOf([&] { f(fp::Checked{}); });
+        EXPECT_EQ(whole, stepwise) << c.a << " " << c.b << " " << c.c;
+        if (stepwise == "(no error)") {
+            EXPECT_EQ(fp::formula(f), f(fp::Checked{}));
+        }
+    }
 }
 
 TEST(RandomGenerator, SequencesFromSeedZero) {
