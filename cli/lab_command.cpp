@@ -195,7 +195,7 @@ int reportLab(const LabOptions& o, const LabRequest& r, const LabResult& result)
 int runLab(const LabOptions& o) {
     LabRequest r;
     if (const int status = prepareLab(
-            o, [](const std::string& path) { return readFile(path); }, r))
+            o, [](const std::string& path) { return readGameFile(path); }, r))
         return status;
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
     // A WebAssembly build without threads plays every game on one; the results are the same.

@@ -16,6 +16,7 @@
 #include "cli/lab_command.hpp"
 #include "cli/output.hpp"
 #include "core/error.hpp"
+#include "files/gamefile.hpp"
 #include "files/text.hpp"
 #include "mpi/ranks.hpp"
 
@@ -56,7 +57,7 @@ int prepare(const LabOptions& o, int rank, LabRequest& r) {
             status = prepareLab(
                 o,
                 [&scenario](const std::string& path) {
-                    scenario = readFile(path);
+                    scenario = readGameFile(path);
                     return scenario;
                 },
                 r);

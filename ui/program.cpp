@@ -335,7 +335,7 @@ bool Program::openGame(const QString& path) {
     std::unique_ptr<Session> session;
     if (!attempt(*services_, "La partita non si pu\u00F2 aprire.", [&] {
             const std::string name = shownPath(path);
-            saved = parseSavedGame(readFile(localPath(path)), name);
+            saved = parseSavedGame(readGameFile(localPath(path)), name);
             session = replay(saved, name, quiet, kMaxReplayTurns);
         }))
         return false;
@@ -370,7 +370,7 @@ bool Program::openGame(const QString& path) {
 bool Program::openScenario(const QString& path) {
     Scenario scenario;
     if (!attempt(*services_, "Lo scenario non si pu\u00F2 aprire.",
-                 [&] { scenario = parseScenario(readFile(localPath(path)), shownPath(path)); }))
+                 [&] { scenario = parseScenario(readGameFile(localPath(path)), shownPath(path)); }))
         return false;
     if (!askToSave()) return false;
     info_ = GameInfo{scenario.title, scenario.code(), scenario.description, scenario.parameters};
