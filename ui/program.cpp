@@ -349,6 +349,8 @@ bool Program::openGame(const QString& path) {
             const std::string name = shownPath(path);
             saved = parseSavedGame(readFile(localPath(path)), name);
             session = replay(saved, name, quiet, kMaxReplayTurns);
+            // The boxes would cut a longer text without a word.
+            if (const auto tooLong = fields_->tooLong(session->fields())) throw Error(name + ": " + *tooLong);
         }))
         return false;
     if (!askToSave()) return false;
@@ -379,8 +381,11 @@ bool Program::openGame(const QString& path) {
 
 bool Program::openScenario(const QString& path) {
     Scenario scenario;
-    if (!attempt(*services_, "Lo scenario non si pu\u00F2 aprire.",
-                 [&] { scenario = parseScenario(readFile(localPath(path)), shownPath(path)); }))
+    if (!attempt(*services_, "Lo scenario non si pu\u00F2 aprire.", [&] {
+            scenario = parseScenario(readFile(localPath(path)), shownPath(path));
+            if (const auto tooLong = fields_->tooLong(scenario.parameters))
+                throw Error(shownPath(path) + ": " + *tooLong);
+        }))
         return false;
     if (!askToSave()) return false;
     info_ = GameInfo{scenario.title, scenario.code(), scenario.description, scenario.parameters};

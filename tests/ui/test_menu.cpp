@@ -242,6 +242,8 @@ private slots:
     void saveAndOpenRoundTrip();
     void badFileLeavesTheBoard_data();
     void badFileLeavesTheBoard();
+    void textsLongerThanTheBoxesHold_data();
+    void textsLongerThanTheBoxesHold();
     void unsavedGameIsAskedAbout_data();
     void unsavedGameIsAskedAbout();
     void nothingToAskAbout();
@@ -599,6 +601,73 @@ void MenuTest::badFileLeavesTheBoard() {
     QCOMPARE(seen.textFormat, int(Qt::PlainText));
     QCOMPARE(snapshot(p), before);
     QVERIFY(p.unsaved());
+}
+
+void MenuTest::textsLongerThanTheBoxesHold_data() {
+    QTest::addColumn<bool>("scenario");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("refused");  // what the message names; empty where the file opens
+    QTest::addColumn<int>("orderLength");  // of ordine_M once opened
+    const QByteArray longest(FieldEdit::kMaxLength, '7');
+    const QByteArray head = "# Fornaval partita\n# formato: 1\nseed 1\n";
+    const auto row = [](const char* name, bool scenario, const QByteArray& text, const char* refused, int length) {
+        QTest::newRow(name) << scenario << text << QString::fromUtf8(refused) << length;
+    };
+    row("a parameter one past", false, head + "type Dati.R_pezzo " + longest + "1\n",
+        "il testo di Dati.R_pezzo ha 10001 caratteri", 0);
+    row("an order one past", false, head + "click conferma\ntype MenuGEN.ordine_M 1" + longest + "\n",
+        "il testo di MenuGEN.ordine_M ha 10001 caratteri", 0);
+    // Counted as the box counts: a character beyond the 16-bit range takes two.
+    row("wide characters one past", false,
+        head + "click conferma\ntype MenuGEN.ordine_M " + QByteArray(FieldEdit::kMaxLength - 1, '7') +
+            "\xF0\x9F\x98\x80\n",
+        "il testo di MenuGEN.ordine_M ha 10001 caratteri", 0);
+    row("a scenario's parameter one past", true,
+        "# Fornaval scenario\n# formato: 1\n# titolo: Lungo\ntype Dati.anno " + longest + "1\n",
+        "il testo di Dati.anno ha 10001 caratteri", 0);
+    row("an order as long as a box holds", false, head + "click conferma\ntype MenuGEN.ordine_M " + longest + "\n", "",
+        FieldEdit::kMaxLength);
+    // Only what the windows would show counts: a longer text typed over opens.
+    row("a longer text typed over", false,
+        head + "click conferma\ntype MenuGEN.ordine_M 1" + longest + "\ntype MenuGEN.ordine_M 5\n", "", 1);
+}
+
+// The windows' boxes hold texts up to a length, the headless driver and saved games any:
+// a file whose texts the boxes would cut opens with an error box naming the file and the
+// field, and leaves the board as it was, rather than showing a cut text.
+void MenuTest::textsLongerThanTheBoxesHold() {
+    QFETCH(bool, scenario);
+    QFETCH(QByteArray, text);
+    QFETCH(QString, refused);
+    QFETCH(int, orderLength);
+    const QString path = dir_.filePath(scenario ? QStringLiteral("lungo.fvs") : QStringLiteral("lungo.fvl"));
+    writeText(path, text.toStdString());
+    Program p;
+    QByteArray why;
+    // Days played, and not saved, where the board must stay as it was; none where the file opens.
+    QVERIFY2(startAndPlay(p, refused.isEmpty() ? 0 : 3, &why), why);
+    const QStringList before = snapshot(p);
+    if (refused.isEmpty()) {
+        ModalCatcher none;
+        QVERIFY(p.openGame(path));
+        QVERIFY2(none.seen.isEmpty(), qPrintable(none.seen.join(QLatin1Char('\n'))));
+        QCOMPARE(p.fields().text(BoardField::ordine_M).size(), std::size_t(orderLength));
+        return;
+    }
+    BoxSeen seen;
+    bool opened = true;
+    ModalDriver driver;
+    driver.then("the error box", ModalDriver::isMessageBox, [&](QWidget* w) {
+        seen = capture(qobject_cast<QMessageBox*>(w));
+        click(qobject_cast<QMessageBox*>(w)->button(QMessageBox::Ok));
+    });
+    QVERIFY2(driver.run([&] { opened = scenario ? p.openScenario(path) : p.openGame(path); }), driver.report());
+    QVERIFY(!opened);
+    QVERIFY2(seen.text.contains(QDir::toNativeSeparators(path) + QStringLiteral(": ") + refused),
+             qPrintable(seen.text));
+    QVERIFY2(seen.text.contains(QStringLiteral("al massimo 10000")), qPrintable(seen.text));
+    QCOMPARE(seen.icon, int(QMessageBox::Critical));
+    QCOMPARE(snapshot(p), before);
 }
 
 void MenuTest::unsavedGameIsAskedAbout_data() {
