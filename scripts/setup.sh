@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libbenchmark-dev libcli11-dev libzip-dev
   qt6-base-dev qt6-svg-dev qt6-charts-dev libqt6opengl6-dev qt6-base-dev-tools
   fonts-wine qt6-translations-l10n
-  xvfb xauth openbox xdotool x11-utils imagemagick libxcb1-dev
+  xvfb xauth openbox xdotool x11-utils imagemagick libxcb1-dev libxcb-xtest0-dev
 )
 if [ "${FORNAVAL_WITH_FUZZ:-0}" = 1 ]; then
   packages+=(clang libclang-rt-14-dev clang-format)
