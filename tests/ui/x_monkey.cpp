@@ -5,7 +5,8 @@
 //   x_monkey run PID EVENTS SEED [ROUNDS]
 //       Plays ROUNDS identical rounds of a game (default 8) and judges memory by them, then
 //       EVENTS random events, then closes the board through the window manager and answers
-//       "Non salvare". Exit 0: the program has ended; 1: a fault, said on standard output.
+//       "Non salvare". Exit 0: the program has ended; 1: a fault, said on standard output;
+//       3: the program ended during the random events (their clicks reach its menu's Esci too).
 //   x_monkey ping WINDOW [TIMEOUT_MS]    exit 0: the window's client answered; 1: it did not
 //   x_monkey close WINDOW                asks the window manager to close the window
 //   x_monkey windows PID                 the program's windows on the screen, bottom to top
@@ -53,6 +54,9 @@ Reply<T> reply(T* r) {
 struct Fault {
     std::string what;
 };
+// The program has ended: a fault, unless random events closed it through its own menu
+// (the caller judges by its exit status).
+struct Ended {};
 
 // The same numbers from the same seed on every machine (splitmix64).
 class Random {
@@ -144,8 +148,8 @@ public:
     xcb_atom_t atom(const char* name) {
         auto found = atoms_.find(name);
         if (found != atoms_.end()) return found->second;
-        auto r = reply(xcb_intern_atom_reply(
-            c_, xcb_intern_atom(c_, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr));
+        auto r = reply(
+            xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr));
         const xcb_atom_t a = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
         atoms_.emplace(name, a);
         return a;
@@ -252,8 +256,7 @@ public:
         xcb_window_t at = root_;
         for (int depth = 0; depth < 16; ++depth) {
             auto r = reply(xcb_translate_coordinates_reply(
-                c_,
-                xcb_translate_coordinates(c_, root_, at, static_cast<int16_t>(x), static_cast<int16_t>(y)),
+                c_, xcb_translate_coordinates(c_, root_, at, static_cast<int16_t>(x), static_cast<int16_t>(y)),
                 nullptr));
             if (!r || r->child == XCB_NONE) break;
             at = r->child;
@@ -380,7 +383,9 @@ std::vector<std::string> texts() {
                                   "\xC3\xA0\xC3\xA8\xC3\xAC\xC3\xB2\xC3\xB9",
                                   "\xE2\x82\xAC",
                                   "\xE6\xBC\xA2\xE5\xAD\x97",
-                                  "\xC3\x9Cn\xC3\xAF""c\xC3\xB6""d\xC3\xA9",
+                                  "\xC3\x9Cn\xC3\xAF"
+                                  "c\xC3\xB6"
+                                  "d\xC3\xA9",
                                   "\xF0\x9F\x98\x80",
                                   "'quoted'",
                                   "%s%n",
@@ -395,11 +400,36 @@ std::vector<std::string> texts() {
 }
 
 const std::vector<Key> kKeys = {
-    kReturnKey,       kTabKey,          kTabKey,        kTabKey,         kBackTabKey,     kEscapeKey,
-    kSpaceKey,        kBackSpaceKey,    {kDelete, "Delete"}, {kHome, "Home"}, kEndKey,      {kLeft, "Left"},
-    {kRight, "Right"}, {'P', "P"},      {'p', "p"},     {'S', "S"},      {'s', "s"},      {'A', "A"},
-    {'a', "a"},       {'x', "x"},       {'0', "0"},     {'1', "1"},      {'5', "5"},      {'9', "9"},
-    {'-', "minus"},   {',', "comma"},   {'.', "period"}, kSelectAll,     kCopy,           kPaste,
+    kReturnKey,
+    kTabKey,
+    kTabKey,
+    kTabKey,
+    kBackTabKey,
+    kEscapeKey,
+    kSpaceKey,
+    kBackSpaceKey,
+    {kDelete, "Delete"},
+    {kHome, "Home"},
+    kEndKey,
+    {kLeft, "Left"},
+    {kRight, "Right"},
+    {'P', "P"},
+    {'p', "p"},
+    {'S', "S"},
+    {'s', "s"},
+    {'A', "A"},
+    {'a', "a"},
+    {'x', "x"},
+    {'0', "0"},
+    {'1', "1"},
+    {'5', "5"},
+    {'9', "9"},
+    {'-', "minus"},
+    {',', "comma"},
+    {'.', "period"},
+    kSelectAll,
+    kCopy,
+    kPaste,
     {'z', "ctrl+z", kWithControl},
 };
 
@@ -427,19 +457,32 @@ public:
             return 0;
         } catch (const Fault& f) {
             std::printf("FAILED after %s: %s\nlast events:\n", stage_.c_str(), f.what.c_str());
-            for (const std::string& e : log_) std::printf("  %s\n", e.c_str());
+            printLog();
             return 1;
+        } catch (const Ended&) {
+            if (!inRandomEvents_) {
+                std::printf("FAILED after %s: the program ended\nlast events:\n", stage_.c_str());
+                printLog();
+                return 1;
+            }
+            std::printf("the program ended after %s\nlast events:\n", stage_.c_str());
+            printLog();
+            return 3;
         }
     }
 
 private:
+    void printLog() const {
+        for (const std::string& e : log_) std::printf("  %s\n", e.c_str());
+    }
+
     static double seconds(Clock::time_point from, Clock::time_point to) {
         return std::chrono::duration<double>(to - from).count();
     }
 
     static std::set<std::uint32_t> wantedKeysyms() {
-        std::set<std::uint32_t> s = {kReturn, kTab,   kEscape, kBackSpace, kDelete, kHome,  kLeft,
-                                     kRight,  kEnd,   kF2,     kF3,        kShift,  kControl, kAlt};
+        std::set<std::uint32_t> s = {kReturn, kTab, kEscape, kBackSpace, kDelete, kHome,    kLeft,
+                                     kRight,  kEnd, kF2,     kF3,        kShift,  kControl, kAlt};
         for (const std::string& t : texts())
             for (const char32_t c : decode(t)) s.insert(keysymOf(c));
         for (const Key& k : kKeys) s.insert(k.keysym);
@@ -475,8 +518,7 @@ private:
     std::vector<Window> windows() {
         std::vector<Window> out;
         const xcb_atom_t pidAtom = d_.atom("_NET_WM_PID"), state = d_.atom("WM_STATE");
-        for (const std::uint32_t id :
-             d_.cardinals(d_.root(), d_.atom("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW)) {
+        for (const std::uint32_t id : d_.cardinals(d_.root(), d_.atom("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW)) {
             const auto pid = d_.cardinals(id, pidAtom, XCB_ATOM_CARDINAL);
             if (pid.empty() || static_cast<pid_t>(pid[0]) != pid_) continue;
             Window w;
@@ -555,7 +597,7 @@ private:
     void waitFor(const std::function<bool()>& done, milliseconds timeout, const std::string& fault) {
         const auto deadline = Clock::now() + timeout;
         while (!done()) {
-            if (!alive()) throw Fault{"the program ended"};
+            if (!alive()) throw Ended{};
             if (Clock::now() > deadline) throw Fault{fault};
             std::this_thread::sleep_for(milliseconds(10));
         }
@@ -574,7 +616,7 @@ private:
     // and focused what it asked for. A ping alone is answered between two days of an
     // automatic run too: the run has ended only once the program stays quiet.
     void settle() {
-        if (!settled()) throw Fault{"the program ended"};
+        if (!settled()) throw Ended{};
     }
     // The same; false once the program has ended.
     bool settled() {
@@ -788,6 +830,7 @@ private:
     // ---- random events ----
 
     void randomEvents(int events, std::uint64_t seed) {
+        inRandomEvents_ = true;
         Random random(seed);
         const std::vector<std::string> typed = texts();
         int missed = 0;
@@ -828,9 +871,11 @@ private:
             if (peak > 3L * 1024 * 1024) throw Fault{"the program holds " + std::to_string(peak) + " kB"};
         }
         // What was sent where, in one number: the same seed gives the same one.
-        std::printf("random events: %d, %d reached no window, %d minimised windows brought back, peak %ld kB, "
-                    "digest %016llx\n",
-                    events, missed, broughtBack_, peak, static_cast<unsigned long long>(digest_));
+        inRandomEvents_ = false;
+        std::printf(
+            "random events: %d, %d reached no window, %d boxes answered, %d minimised windows brought back, "
+            "peak %ld kB, digest %016llx\n",
+            events, missed, answered_, broughtBack_, peak, static_cast<unsigned long long>(digest_));
         if (missed > std::max(3, events / 20))
             throw Fault{std::to_string(missed) + " of " + std::to_string(events) + " events reached no window"};
     }
@@ -886,6 +931,7 @@ private:
             activate(*box);
             const bool enter = (draws >> i) & 1;
             note(enter ? "answered a box with Return" : "answered a box with Escape");
+            ++answered_;
             key(enter ? kReturnKey : kEscapeKey);
             settle();
         }
@@ -927,7 +973,9 @@ private:
     std::deque<std::string> log_;
     std::string stage_ = "the start";
     int broughtBack_ = 0;
+    int answered_ = 0;
     xcb_window_t boardId_ = XCB_NONE;
+    bool inRandomEvents_ = false;
     std::uint64_t digest_ = 0xcbf29ce484222325ull;
 };
 
@@ -955,11 +1003,11 @@ int main(int argc, char** argv) {
             // The program's top-level windows, bottom to top: "ID NAME" a line.
             const auto pid = static_cast<pid_t>(std::atol(argv[2]));
             const xcb_atom_t pidAtom = display.atom("_NET_WM_PID");
-            for (const std::uint32_t id : display.cardinals(
-                     display.root(), display.atom("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW)) {
+            for (const std::uint32_t id :
+                 display.cardinals(display.root(), display.atom("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW)) {
                 const auto owner = display.cardinals(id, pidAtom, XCB_ATOM_CARDINAL);
-                auto attributes = reply(xcb_get_window_attributes_reply(
-                    display.c(), xcb_get_window_attributes(display.c(), id), nullptr));
+                auto attributes = reply(
+                    xcb_get_window_attributes_reply(display.c(), xcb_get_window_attributes(display.c(), id), nullptr));
                 if (owner.empty() || static_cast<pid_t>(owner[0]) != pid || !attributes ||
                     attributes->map_state != XCB_MAP_STATE_VIEWABLE)
                     continue;
