@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QScreen>
+#include <QShortcut>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -256,6 +257,8 @@ private slots:
     void exports();
     void closingTheBoardDuringARun_data();
     void closingTheBoardDuringARun();
+    void closingTheBoardFromARunsBox_data();
+    void closingTheBoardFromARunsBox();
     void savedDuringARunItOpensAtThatDay();
     void suggestionExplained();
     void guideKeepsThePlanningModeHidden();
@@ -1164,6 +1167,70 @@ void MenuTest::closingTheBoardDuringARun() {
         QVERIFY(p.board().isVisible());
         QCOMPARE(q(p.fields().text(BoardField::giorno)), QStringLiteral("60"));
     }
+}
+
+void MenuTest::closingTheBoardFromARunsBox_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("cancelledFirst");
+    QTest::newRow("the board closed") << "close" << false;
+    QTest::newRow("Ctrl+Q on the box") << "ctrl+q" << false;
+    QTest::newRow("cancelled, then Ctrl+Q on the box") << "ctrl+q" << true;
+}
+
+// The fault: past day 200 the run shows "Simulazione Terminata" once a turn, and while a box
+// was up the board could not be closed at all. Asked to close from a box of the run (the
+// window manager's request is delivered as close() is; Ctrl+Q on the box), the board asks
+// about the game; not saved, the program ends there: the run stops and no later box comes
+// up (the driver reports any). Cancelled, the box is still there and the run goes on.
+void MenuTest::closingTheBoardFromARunsBox() {
+    QFETCH(QString, how);
+    QFETCH(bool, cancelledFirst);
+    Program p;
+    QByteArray why;
+    QVERIFY2(startAndPlay(p, 0, &why, QStringLiteral("100000")), why);
+    int boxes = 0;
+    const auto isRunsBox = [](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        return box && box->text() == QStringLiteral("Simulazione Terminata");
+    };
+    const auto isQuestion = [](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        return box && box->button(QMessageBox::Discard);
+    };
+    const auto closeFromTheBox = [&](QWidget* box) {
+        ++boxes;
+        if (how == QStringLiteral("close")) {
+            p.board().close();
+            return;
+        }
+        // The box's own Ctrl+Q, as its window takes the keys (which window the offscreen
+        // platform makes active is its own affair; tests/ui/xvfb_close.sh types the keys).
+        for (QShortcut* quit : box->findChildren<QShortcut*>()) {
+            if (quit->key() != QKeySequence(Qt::CTRL | Qt::Key_Q)) continue;
+            emit quit->activated();
+            return;
+        }
+        p.board().close();  // or the run's boxes would keep coming
+        QFAIL("the box has no Ctrl+Q");
+    };
+    ModalDriver driver;
+    driver.then("the run's first box", isRunsBox, closeFromTheBox);
+    if (cancelledFirst) {
+        driver.then("the question about the game", isQuestion,
+                    [](QWidget* w) { click(qobject_cast<QMessageBox*>(w)->button(QMessageBox::Cancel)); });
+        driver.then("the same box, still up", isRunsBox, closeFromTheBox);
+    }
+    driver.then("the question about the game", isQuestion,
+                [](QWidget* w) { click(qobject_cast<QMessageBox*>(w)->button(QMessageBox::Discard)); });
+    QVERIFY2(driver.run([&] {
+        p.board().calcolo()->setFocus();
+        QTest::keyClick(p.board().calcolo(), 'A');
+    }),
+             driver.report());
+    QVERIFY(!p.board().isVisible());
+    QVERIFY(!p.running());
+    QCOMPARE(q(p.fields().text(BoardField::giorno)), QStringLiteral("200"));
+    QCOMPARE(boxes, cancelledFirst ? 2 : 1);
 }
 
 // "Nuova" between two days of a run, saving when asked: the file opens at the day it was
