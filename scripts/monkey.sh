@@ -15,6 +15,6 @@ if [ "${1:-}" = "--sanitize" ]; then
   flags=(-DCMAKE_BUILD_TYPE=Debug -DFORNAVAL_UI=ON -DFORNAVAL_TESTS=ON -DFORNAVAL_BENCH=OFF -DFORNAVAL_SANITIZE=ON)
 fi
 cmake -S . -B "$dir" "${flags[@]}" >/dev/null
-cmake --build "$dir" -j2 --target Fornaval x_ping
+cmake --build "$dir" -j2 --target Fornaval x_monkey
 export LSAN_OPTIONS="suppressions=$PWD/tests/ui/lsan.supp:print_suppressions=0"
-exec bash tests/ui/monkey.sh "$dir/ui/Fornaval" "$dir/tests/ui/x_ping" "${1:-1000}" ${2:+"$2"}
+exec bash tests/ui/monkey.sh "$dir/ui/Fornaval" "$dir/tests/ui/x_monkey" "${1:-1000}" ${2:+"$2"}

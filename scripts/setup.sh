@@ -13,7 +13,7 @@ packages=(
   libgtest-dev libbenchmark-dev libcli11-dev libzip-dev
   qt6-base-dev qt6-svg-dev qt6-charts-dev libqt6opengl6-dev qt6-base-dev-tools
   fonts-wine qt6-translations-l10n
-  xvfb xauth openbox xdotool x11-utils imagemagick libxcb1-dev poppler-utils
+  xvfb xauth openbox xdotool x11-utils imagemagick libxcb1-dev libxcb-xtest0-dev poppler-utils
   libopenmpi-dev openmpi-bin
 )
 if [ "${FORNAVAL_WITH_FUZZ:-0}" = 1 ]; then

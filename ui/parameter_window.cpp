@@ -1,7 +1,5 @@
 #include "ui/parameter_window.hpp"
 
-#include <limits>
-
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
@@ -80,7 +78,6 @@ TDati::TDati(QWidget* owner)
         for (std::string_view item : kTipoVenditeItems) tipoVendite_->addItem(qstr(item));
         // No item is selected at start: the text alone is the value.
         tipoVendite_->setCurrentIndex(-1);
-        tipoVendite_->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
         tipoVendite_->setEditText(initialText(ParamField::TipoVendite));
         QPalette cp = tipoVendite_->palette();
         cp.setColor(QPalette::Base, rgb(c.background));

@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 #include "core/error.hpp"
@@ -25,6 +27,7 @@
 #include "files/text.hpp"
 #include "ui/board_window.hpp"
 #include "ui/class_window.hpp"
+#include "ui/close_request.hpp"
 #include "ui/export_file.hpp"
 #include "ui/help_window.hpp"
 #include "ui/history_window.hpp"
@@ -140,8 +143,23 @@ Program::Program(const QString& title) {
     board_->calcolo()->typed = [&h](char32_t c) { h.calcoloKeyPress(c); };
     dati_->conferma()->typed = [&h](char32_t c) { h.confermaKeyPress(c); };
     board_->firstActivation = [&h] { h.FormActivate(); };
-    // Closing the board ends the program; a game that would be lost is asked about first.
-    board_->closing = [this] { return services_->ending() || askToSave(); };
+    // Closing the board ends the program, whenever it is asked; a game that would be lost
+    // is asked about first. Whatever stands in front of the board (a run's box, the parameter
+    // window, a file dialog) goes with it and returns to its caller, which finds the program
+    // ending: a run stops there, and no later box comes up.
+    board_->closing = [this] {
+        // One question at a time: asked to close again while it is up, the board waits for its answer.
+        if (closing_) return false;
+        const QScopedValueRollback<bool> asked(closing_, true);
+        if (!services_->ending() && !askToSave()) return false;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QDialog*>(window);
+            if (dialog && dialog->isVisible() && dialog->isModal()) dialog->reject();
+        }
+        services_->closeParameters();
+        return true;
+    };
+    hearCloseWhileBlocked(*board_);
 
     const BoardMenu& menu_ = board_->menu();
     const auto onMenu = [this](QAction* action, auto work) {
@@ -337,6 +355,8 @@ bool Program::openGame(const QString& path) {
             const std::string name = shownPath(path);
             saved = parseSavedGame(readGameFile(localPath(path)), name);
             session = replay(saved, name, quiet, kMaxReplayTurns);
+            // The boxes would cut a longer text without a word.
+            if (const auto tooLong = fields_->tooLong(session->fields())) throw Error(name + ": " + *tooLong);
         }))
         return false;
     if (!askToSave()) return false;
@@ -369,8 +389,11 @@ bool Program::openGame(const QString& path) {
 
 bool Program::openScenario(const QString& path) {
     Scenario scenario;
-    if (!attempt(*services_, "Lo scenario non si pu\u00F2 aprire.",
-                 [&] { scenario = parseScenario(readGameFile(localPath(path)), shownPath(path)); }))
+    if (!attempt(*services_, "Lo scenario non si pu\u00F2 aprire.", [&] {
+            scenario = parseScenario(readGameFile(localPath(path)), shownPath(path));
+            if (const auto tooLong = fields_->tooLong(scenario.parameters))
+                throw Error(shownPath(path) + ": " + *tooLong);
+        }))
         return false;
     if (!askToSave()) return false;
     info_ = GameInfo{scenario.title, scenario.code(), scenario.description, scenario.parameters};

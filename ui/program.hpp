@@ -138,6 +138,7 @@ private:
     std::unique_ptr<Recorder> recorder_;
     GameInfo info_;
     bool dirty_ = false;
+    bool closing_ = false;    // the board is asking whether it may close
     std::vector<bool> runs_;  // for each action under way, whether it is an automatic run
     std::vector<Subscription> listening_;
     std::optional<ParameterTexts> viewed_;  // the parameters as "Vedi Dati" showed them

@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QEventLoop>
 #include <QMessageBox>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QTextBoundaryFinder>
 
@@ -64,11 +66,11 @@ qsizetype tailStart(const QString& text) {
     return offset + at;
 }
 
-void showBox(QWidget* fallbackParent, const QString& title, QMessageBox::Icon icon, std::string_view text) {
+void showBox(TMenuGEN& board, const QString& title, QMessageBox::Icon icon, std::string_view text) {
     // Owned by whatever window is in front, so that the box stays in front of it.
     QWidget* parent = QApplication::activeModalWidget();
     if (!parent) parent = QApplication::activeWindow();
-    if (!parent) parent = fallbackParent;
+    if (!parent) parent = &board;
     CentredBox box(parent);
     box.setWindowTitle(title);
     box.setIcon(icon);
@@ -78,6 +80,12 @@ void showBox(QWidget* fallbackParent, const QString& title, QMessageBox::Icon ic
     box.setStandardButtons(QMessageBox::Ok);
     box.setDefaultButton(QMessageBox::Ok);
     for (QAbstractButton* button : box.buttons()) showFocusFrame(button);
+    // The box blocks the board's menu: its "Esci" keys still end the program from here, as
+    // they would between two boxes of a run.
+    for (const QKeySequence& keys : board.menu().esci->shortcuts()) {
+        auto* quit = new QShortcut(keys, &box);
+        QObject::connect(quit, &QShortcut::activated, &board, [&board] { board.close(); });
+    }
     box.exec();
 }
 
@@ -111,11 +119,11 @@ bool QtServices::ending() const {
 }
 
 void QtServices::showMessage(std::string_view text) {
-    if (!ending()) showBox(&board_, title_, QMessageBox::NoIcon, text);
+    if (!ending()) showBox(board_, title_, QMessageBox::NoIcon, text);
 }
 
 void QtServices::showError(std::string_view text) {
-    if (!ending()) showBox(&board_, title_, QMessageBox::Critical, text);
+    if (!ending()) showBox(board_, title_, QMessageBox::Critical, text);
 }
 
 void QtServices::showParameters() {

@@ -202,7 +202,12 @@ void ReportWindow::rebuild() {
     document->setDocumentMargin(12);
     writeReport(*document, content_);
     const int scrolled = page_->verticalScrollBar()->value();
-    page_->setDocument(document);  // deletes the one before, its child too
+    // QTextEdit deletes the document before only if its own inner control owns it: ours are
+    // the page's, and each would stay until the window goes.
+    QTextDocument* before = page_->document();
+    const bool ours = before && before->parent() == page_;
+    page_->setDocument(document);
+    if (ours) delete before;
     page_->verticalScrollBar()->setValue(scrolled);
 }
 

@@ -4,16 +4,20 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
-#include <limits>
 #include <optional>
 
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QCursor>
+#include <QDropEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
@@ -446,11 +450,105 @@ struct FieldEdit::View {
     }
 };
 
-FieldEdit::FieldEdit(QWidget* parent) : QLineEdit(parent) {
+FieldEdit::FieldEdit(QWidget* parent) : QLineEdit(parent), cut([] { QApplication::beep(); }) {
+    setMaxLength(kMaxLength);
     showFocusFrame(this);
     // Inside a drop-down list the list draws the frame, and the focus with it.
     if (auto* list = qobject_cast<QComboBox*>(parent)) showFocusFrame(list);
     connect(this, &QLineEdit::textChanged, this, [this] { updateToolTip(); });
+}
+
+namespace {
+
+// How many characters an event asks an edit box to insert: 0 for an event that inserts none.
+qsizetype insertionOf(QEvent* event) {
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    switch (event->type()) {
+        case QEvent::KeyPress: {
+            const auto* key = static_cast<const QKeyEvent*>(event);
+            if (key->matches(QKeySequence::Paste)) return clipboard->text().size();
+            const QString text = key->text();
+            if (text.isEmpty() || !text.at(0).isPrint()) return 0;
+            if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return 0;
+            return text.size();
+        }
+        case QEvent::InputMethod: return static_cast<const QInputMethodEvent*>(event)->commitString().size();
+        case QEvent::Drop: {
+            const QMimeData* data = static_cast<const QDropEvent*>(event)->mimeData();
+            return data && data->hasText() ? data->text().size() : 0;
+        }
+        case QEvent::MouseButtonRelease:
+            // Under X11 the middle button pastes the selection.
+            if (static_cast<const QMouseEvent*>(event)->button() == Qt::MiddleButton && clipboard->supportsSelection())
+                return clipboard->text(QClipboard::Selection).size();
+            return 0;
+        default: return 0;
+    }
+}
+
+}  // namespace
+
+bool FieldEdit::event(QEvent* event) {
+    if (isReadOnly()) return QLineEdit::event(event);
+    const QString before = text();
+    const qsizetype kept = before.size() - selectionLength();
+    const qsizetype wanted = insertionOf(event);
+    const bool handled = QLineEdit::event(event);
+    // An input method still composing keeps its text: the history waits for the next edit.
+    const bool composing = event->type() == QEvent::InputMethod &&
+                           !static_cast<const QInputMethodEvent*>(event)->preeditString().isEmpty();
+    edited(before, kept, wanted, composing);
+    return handled;
+}
+
+void FieldEdit::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = createStandardContextMenu();
+    if (!menu) return;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    // The menu's paste is an edit like Ctrl+V, cut and counted the same way. Qt names the
+    // action from 6.5 on; before, it is the one that shows Ctrl+V.
+    QAction* pasteAction = menu->findChild<QAction*>(QStringLiteral("edit-paste"));
+    const QString pasteKeys = QLatin1Char('\t') + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+    for (QAction* action : menu->actions())
+        if (!pasteAction && action->text().endsWith(pasteKeys)) pasteAction = action;
+    if (pasteAction) {
+        QObject::disconnect(pasteAction, &QAction::triggered, this, nullptr);
+        connect(pasteAction, &QAction::triggered, this, [this] {
+            const QString before = text();
+            const qsizetype kept = before.size() - selectionLength();
+            const qsizetype wanted = QGuiApplication::clipboard()->text().size();
+            paste();
+            edited(before, kept, wanted, false);
+        });
+    }
+    menu->popup(event->globalPos());
+}
+
+void FieldEdit::edited(const QString& before, qsizetype kept, qsizetype wanted, bool composing) {
+    const QString after = text();
+    if (wanted > 0 && kept + wanted > maxLength() && after.size() >= maxLength() && cut) cut();
+    if (after == before) return;
+    // QLineEdit keeps one step of its history for every character inserted or removed.
+    undoReach_ += (before.size() - kept) + std::max<qsizetype>(0, after.size() - kept) + 1;
+    if (undoReach_ > kUndoReach && !composing) forgetUndo();
+}
+
+void FieldEdit::forgetUndo() {
+    undoReach_ = 0;
+    const int cursor = cursorPosition();
+    const int start = selectionStart();
+    const int length = selectionLength();
+    const qsizetype first = first_;
+    // QLineEdit starts its history afresh with every text it is given; the text, the cursor,
+    // the selection and what the box shows stay as they are.
+    setText(text());
+    if (length > 0) {
+        const int anchor = cursor == start ? start + length : start;
+        setSelection(anchor, cursor - anchor);
+    } else {
+        setCursorPosition(cursor);
+    }
+    first_ = first;
 }
 
 bool FieldEdit::textFits() const {
@@ -625,7 +723,6 @@ QLineEdit* makeEdit(QWidget* parent, const QString& name, const QRect& box, cons
                     const QFont& font, const QColor& background, const QColor& foreground) {
     auto* edit = new FieldEdit(parent);
     edit->setObjectName(name);
-    edit->setMaxLength(std::numeric_limits<int>::max());
     edit->setAlignment(Qt::AlignCenter);
     edit->setReadOnly(readOnly);
     // QLineEdit lays its whole text out again on every change; without kerning and

@@ -113,7 +113,7 @@ void LooksTest::cutTextsShowInTooltips_data() {
     row("markup stays text", BoardField::Ric_N2, QStringLiteral("<b>x</b> & <i>y</i>"), true);
     row("an entity stays text", BoardField::Ord_TN, QStringLiteral("&lt;&amp;&gt; &nbsp;"), true);
     row("a document type stays text", BoardField::Acq_N3, QStringLiteral("<!DOCTYPE html><p>1</p>"), true);
-    row("a megabyte", BoardField::Ven_N1, QString(1 << 20, QLatin1Char('7')), true);
+    row("the longest text a box holds", BoardField::Ven_N1, QString(FieldEdit::kMaxLength, QLatin1Char('7')), true);
     // Typing there is the game: the player scrolls through what they typed.
     row("an order field takes none", BoardField::ordine_M, QStringLiteral("12345678901234567890"), false);
     // Labels take their text's width, but a right-aligned one can grow past the window's edge.

@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QScreen>
+#include <QShortcut>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -243,6 +244,8 @@ private slots:
     void saveAndOpenRoundTrip();
     void badFileLeavesTheBoard_data();
     void badFileLeavesTheBoard();
+    void textsLongerThanTheBoxesHold_data();
+    void textsLongerThanTheBoxesHold();
     void unsavedGameIsAskedAbout_data();
     void unsavedGameIsAskedAbout();
     void nothingToAskAbout();
@@ -255,6 +258,8 @@ private slots:
     void exports();
     void closingTheBoardDuringARun_data();
     void closingTheBoardDuringARun();
+    void closingTheBoardFromARunsBox_data();
+    void closingTheBoardFromARunsBox();
     void savedDuringARunItOpensAtThatDay();
     void suggestionExplained();
     void guideKeepsThePlanningModeHidden();
@@ -604,6 +609,73 @@ void MenuTest::badFileLeavesTheBoard() {
     QCOMPARE(seen.textFormat, int(Qt::PlainText));
     QCOMPARE(snapshot(p), before);
     QVERIFY(p.unsaved());
+}
+
+void MenuTest::textsLongerThanTheBoxesHold_data() {
+    QTest::addColumn<bool>("scenario");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("refused");  // what the message names; empty where the file opens
+    QTest::addColumn<int>("orderLength");  // of ordine_M once opened
+    const QByteArray longest(FieldEdit::kMaxLength, '7');
+    const QByteArray head = "# Fornaval partita\n# formato: 1\nseed 1\n";
+    const auto row = [](const char* name, bool scenario, const QByteArray& text, const char* refused, int length) {
+        QTest::newRow(name) << scenario << text << QString::fromUtf8(refused) << length;
+    };
+    row("a parameter one past", false, head + "type Dati.R_pezzo " + longest + "1\n",
+        "il testo di Dati.R_pezzo ha 10001 caratteri", 0);
+    row("an order one past", false, head + "click conferma\ntype MenuGEN.ordine_M 1" + longest + "\n",
+        "il testo di MenuGEN.ordine_M ha 10001 caratteri", 0);
+    // Counted as the box counts: a character beyond the 16-bit range takes two.
+    row("wide characters one past", false,
+        head + "click conferma\ntype MenuGEN.ordine_M " + QByteArray(FieldEdit::kMaxLength - 1, '7') +
+            "\xF0\x9F\x98\x80\n",
+        "il testo di MenuGEN.ordine_M ha 10001 caratteri", 0);
+    row("a scenario's parameter one past", true,
+        "# Fornaval scenario\n# formato: 1\n# titolo: Lungo\ntype Dati.anno " + longest + "1\n",
+        "il testo di Dati.anno ha 10001 caratteri", 0);
+    row("an order as long as a box holds", false, head + "click conferma\ntype MenuGEN.ordine_M " + longest + "\n", "",
+        FieldEdit::kMaxLength);
+    // Only what the windows would show counts: a longer text typed over opens.
+    row("a longer text typed over", false,
+        head + "click conferma\ntype MenuGEN.ordine_M 1" + longest + "\ntype MenuGEN.ordine_M 5\n", "", 1);
+}
+
+// The windows' boxes hold texts up to a length, the headless driver and saved games any:
+// a file whose texts the boxes would cut opens with an error box naming the file and the
+// field, and leaves the board as it was, rather than showing a cut text.
+void MenuTest::textsLongerThanTheBoxesHold() {
+    QFETCH(bool, scenario);
+    QFETCH(QByteArray, text);
+    QFETCH(QString, refused);
+    QFETCH(int, orderLength);
+    const QString path = dir_.filePath(scenario ? QStringLiteral("lungo.fvs") : QStringLiteral("lungo.fvl"));
+    writeText(path, text.toStdString());
+    Program p;
+    QByteArray why;
+    // Days played, and not saved, where the board must stay as it was; none where the file opens.
+    QVERIFY2(startAndPlay(p, refused.isEmpty() ? 0 : 3, &why), why);
+    const QStringList before = snapshot(p);
+    if (refused.isEmpty()) {
+        ModalCatcher none;
+        QVERIFY(p.openGame(path));
+        QVERIFY2(none.seen.isEmpty(), qPrintable(none.seen.join(QLatin1Char('\n'))));
+        QCOMPARE(p.fields().text(BoardField::ordine_M).size(), std::size_t(orderLength));
+        return;
+    }
+    BoxSeen seen;
+    bool opened = true;
+    ModalDriver driver;
+    driver.then("the error box", ModalDriver::isMessageBox, [&](QWidget* w) {
+        seen = capture(qobject_cast<QMessageBox*>(w));
+        click(qobject_cast<QMessageBox*>(w)->button(QMessageBox::Ok));
+    });
+    QVERIFY2(driver.run([&] { opened = scenario ? p.openScenario(path) : p.openGame(path); }), driver.report());
+    QVERIFY(!opened);
+    QVERIFY2(seen.text.contains(QDir::toNativeSeparators(path) + QStringLiteral(": ") + refused),
+             qPrintable(seen.text));
+    QVERIFY2(seen.text.contains(QStringLiteral("al massimo 10000")), qPrintable(seen.text));
+    QCOMPARE(seen.icon, int(QMessageBox::Critical));
+    QCOMPARE(snapshot(p), before);
 }
 
 void MenuTest::unsavedGameIsAskedAbout_data() {
@@ -1100,6 +1172,70 @@ void MenuTest::closingTheBoardDuringARun() {
         QVERIFY(p.board().isVisible());
         QCOMPARE(q(p.fields().text(BoardField::giorno)), QStringLiteral("60"));
     }
+}
+
+void MenuTest::closingTheBoardFromARunsBox_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("cancelledFirst");
+    QTest::newRow("the board closed") << "close" << false;
+    QTest::newRow("Ctrl+Q on the box") << "ctrl+q" << false;
+    QTest::newRow("cancelled, then Ctrl+Q on the box") << "ctrl+q" << true;
+}
+
+// The fault: past day 200 the run shows "Simulazione Terminata" once a turn, and while a box
+// was up the board could not be closed at all. Asked to close from a box of the run (the
+// window manager's request is delivered as close() is; Ctrl+Q on the box), the board asks
+// about the game; not saved, the program ends there: the run stops and no later box comes
+// up (the driver reports any). Cancelled, the box is still there and the run goes on.
+void MenuTest::closingTheBoardFromARunsBox() {
+    QFETCH(QString, how);
+    QFETCH(bool, cancelledFirst);
+    Program p;
+    QByteArray why;
+    QVERIFY2(startAndPlay(p, 0, &why, QStringLiteral("100000")), why);
+    int boxes = 0;
+    const auto isRunsBox = [](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        return box && box->text() == QStringLiteral("Simulazione Terminata");
+    };
+    const auto isQuestion = [](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        return box && box->button(QMessageBox::Discard);
+    };
+    const auto closeFromTheBox = [&](QWidget* box) {
+        ++boxes;
+        if (how == QStringLiteral("close")) {
+            p.board().close();
+            return;
+        }
+        // The box's own Ctrl+Q, as its window takes the keys (which window the offscreen
+        // platform makes active is its own affair; tests/ui/xvfb_close.sh types the keys).
+        for (QShortcut* quit : box->findChildren<QShortcut*>()) {
+            if (quit->key() != QKeySequence(Qt::CTRL | Qt::Key_Q)) continue;
+            emit quit->activated();
+            return;
+        }
+        p.board().close();  // or the run's boxes would keep coming
+        QFAIL("the box has no Ctrl+Q");
+    };
+    ModalDriver driver;
+    driver.then("the run's first box", isRunsBox, closeFromTheBox);
+    if (cancelledFirst) {
+        driver.then("the question about the game", isQuestion,
+                    [](QWidget* w) { click(qobject_cast<QMessageBox*>(w)->button(QMessageBox::Cancel)); });
+        driver.then("the same box, still up", isRunsBox, closeFromTheBox);
+    }
+    driver.then("the question about the game", isQuestion,
+                [](QWidget* w) { click(qobject_cast<QMessageBox*>(w)->button(QMessageBox::Discard)); });
+    QVERIFY2(driver.run([&] {
+        p.board().calcolo()->setFocus();
+        QTest::keyClick(p.board().calcolo(), 'A');
+    }),
+             driver.report());
+    QVERIFY(!p.board().isVisible());
+    QVERIFY(!p.running());
+    QCOMPARE(q(p.fields().text(BoardField::giorno)), QStringLiteral("200"));
+    QCOMPARE(boxes, cancelledFirst ? 2 : 1);
 }
 
 // "Nuova" between two days of a run, saving when asked: the file opens at the day it was

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextDocument>
 
 #include "analysis/indicators.hpp"
 #include "analysis/policy.hpp"
@@ -520,6 +521,9 @@ void ReportTest::followsTheGame() {
     w.exportCsv(dir.filePath(QStringLiteral("p.csv")));
     QCOMPARE(value(readReportCsv(dir.filePath(QStringLiteral("p.csv"))), "partita", "giorni_giocati"),
              std::string("5"));
+    // Each page written replaced the one before. The fault: every one stayed, some 200 kB
+    // each, for as long as the window lived.
+    QCOMPARE(w.page()->findChildren<QTextDocument*>(Qt::FindDirectChildrenOnly).size(), 1);
 }
 
 void ReportTest::pdfIsWritten() {

@@ -4,12 +4,15 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
@@ -59,6 +62,9 @@ private slots:
     void applicationTitleFromExecutable_data();
     void applicationTitleFromExecutable();
     void fieldsHoldLongAndUnusualTexts();
+    void editsStopAtTheLongestText_data();
+    void editsStopAtTheLongestText();
+    void undoHistoryStaysBounded();
 };
 
 void WindowsTest::initialTexts() {
@@ -382,12 +388,14 @@ void WindowsTest::applicationTitleFromExecutable() {
 void WindowsTest::fieldsHoldLongAndUnusualTexts() {
     Program p;
     Fields& f = p.fields();
-    // A QLineEdit cuts texts at 32767 characters unless told otherwise; a field must not.
-    const std::string long_(40000, '9');
-    f.setText(BoardField::ordine_M, long_);
-    QCOMPARE(f.text(BoardField::ordine_M).size(), long_.size());
-    f.setText(ParamField::TipoVendite, long_);
-    QCOMPARE(f.text(ParamField::TipoVendite).size(), long_.size());
+    // Every edit box holds the longest text it is documented to, the drop-down list's too.
+    const std::string longest(FieldEdit::kMaxLength, '9');
+    f.setText(BoardField::ordine_M, longest);
+    QCOMPARE(f.text(BoardField::ordine_M).size(), longest.size());
+    f.setText(ParamField::TipoVendite, longest);
+    QCOMPARE(f.text(ParamField::TipoVendite).size(), longest.size());
+    f.setText(BoardField::Pos_M, longest);
+    QCOMPARE(f.text(BoardField::Pos_M).size(), longest.size());
     for (const char* text : {"", " 12 ", "\u20AC 3,5", "a\tb"}) {
         f.setText(ParamField::R_pezzo, text);
         QCOMPARE(q(f.text(ParamField::R_pezzo)), QString::fromUtf8(text));
@@ -400,6 +408,142 @@ void WindowsTest::fieldsHoldLongAndUnusualTexts() {
     f.setText(ParamField::TipoVendite, "altre");
     QCOMPARE(q(f.text(ParamField::TipoVendite)), QStringLiteral("altre"));
     QCOMPARE(p.parameters().TipoVendite()->count(), 2);
+}
+
+namespace {
+
+enum class Insert { Keys, Paste, MenuPaste };
+
+// The edit box behind a field of either window.
+FieldEdit* editOf(Program& p, const QString& window, const QString& field) {
+    const std::string name = field.toStdString();
+    if (window == QLatin1String("Dati")) {
+        const auto f = paramFieldByName(name);
+        return f ? dynamic_cast<FieldEdit*>(p.parameters().field(*f)) : nullptr;
+    }
+    const auto f = boardFieldByName(name);
+    return f ? dynamic_cast<FieldEdit*>(p.board().field(*f).edit) : nullptr;
+}
+
+// "Incolla" of the box's own context menu, as a right click offers it.
+void pasteFromMenu(FieldEdit* edit) {
+    const QPoint at = edit->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, edit->mapToGlobal(at));
+    QApplication::sendEvent(edit, &event);
+    QMenu* menu = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible()) menu = m;
+    QVERIFY(menu);
+    const QString keys = QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+    QAction* paste = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->objectName() == QLatin1String("edit-paste") || action->text().endsWith(keys)) paste = action;
+    QVERIFY(paste);
+    paste->trigger();
+    menu->close();
+}
+
+}  // namespace
+
+void WindowsTest::editsStopAtTheLongestText_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("before");    // characters in the box
+    QTest::addColumn<int>("selected");  // of them selected, at the end
+    QTest::addColumn<int>("how");
+    QTest::addColumn<int>("inserted");
+    QTest::addColumn<int>("after");
+    QTest::addColumn<bool>("beep");
+    constexpr int kMax = FieldEdit::kMaxLength;
+    const auto row = [](const char* name, const char* window, const char* field, int before, int selected, Insert how,
+                        int inserted, int after, bool beep) {
+        QTest::newRow(name) << window << field << before << selected << int(how) << inserted << after << beep;
+    };
+    row("a key into the last place", "MenuGEN", "ordine_M", kMax - 1, 0, Insert::Keys, 1, kMax, false);
+    row("a key into a full box", "MenuGEN", "ordine_M", kMax, 0, Insert::Keys, 1, kMax, true);
+    row("keys past the end", "Dati", "durata", kMax - 3, 0, Insert::Keys, 5, kMax, true);
+    row("a paste that fits", "Dati", "R_pezzo", kMax - 10, 0, Insert::Paste, 10, kMax, false);
+    row("a paste cut at the end", "MenuGEN", "ordine_N2", kMax - 5, 0, Insert::Paste, 10, kMax, true);
+    row("a paste over a selection that makes room", "MenuGEN", "ordine_N3", kMax, 10, Insert::Paste, 10, kMax, false);
+    row("a paste larger than its selection", "Dati", "venditemax", kMax, 10, Insert::Paste, 11, kMax, true);
+    row("the context menu's paste, cut", "Dati", "anno", kMax - 2, 0, Insert::MenuPaste, 4, kMax, true);
+    row("the context menu's paste, fitting", "Dati", "anno", 2, 0, Insert::MenuPaste, 4, 6, false);
+    row("the drop-down list's box", "Dati", "TipoVendite", kMax, 0, Insert::Keys, 1, kMax, true);
+    row("a megabyte pasted into an empty box", "MenuGEN", "ordine_N1", 0, 0, Insert::Paste, 1 << 20, kMax, true);
+}
+
+// Typing or pasting past the longest text a box holds is cut there, and beeps; up to it
+// nothing is cut and nothing beeps.
+void WindowsTest::editsStopAtTheLongestText() {
+    QFETCH(QString, window);
+    QFETCH(QString, field);
+    QFETCH(int, before);
+    QFETCH(int, selected);
+    QFETCH(int, how);
+    QFETCH(int, inserted);
+    QFETCH(int, after);
+    QFETCH(bool, beep);
+    Program p;
+    FieldEdit* edit = editOf(p, window, field);
+    QVERIFY(edit);
+    QCOMPARE(edit->maxLength(), FieldEdit::kMaxLength);
+    int beeps = 0;
+    edit->cut = [&beeps] { ++beeps; };
+    edit->setText(QString(before, QLatin1Char('1')));
+    edit->setCursorPosition(before);
+    if (selected > 0) edit->setSelection(before, -selected);
+    const QString text(inserted, QLatin1Char('2'));
+    switch (static_cast<Insert>(how)) {
+        case Insert::Keys: QTest::keyClicks(edit, text); break;
+        case Insert::Paste:
+            QGuiApplication::clipboard()->setText(text);
+            QTest::keySequence(edit, QKeySequence::Paste);
+            break;
+        case Insert::MenuPaste:
+            QGuiApplication::clipboard()->setText(text);
+            pasteFromMenu(edit);
+            break;
+    }
+    QCOMPARE(edit->text().size(), after);
+    QCOMPARE(edit->text().left(before - selected), QString(before - selected, QLatin1Char('1')));
+    QCOMPARE(beeps > 0, beep);
+}
+
+// The fault: QLineEdit keeps a step of undo history for every character typed, pasted or
+// deleted for as long as the box lives, and pasting and clearing a long text again and
+// again grew the program by hundreds of megabytes.
+void WindowsTest::undoHistoryStaysBounded() {
+    Program p;
+    FieldEdit* edit = editOf(p, QStringLiteral("MenuGEN"), QStringLiteral("ordine_M"));
+    QVERIFY(edit);
+    const QString longest(FieldEdit::kMaxLength, QLatin1Char('7'));
+    constexpr int kRounds = 30;
+    for (int round = 0; round < kRounds; ++round) {
+        QGuiApplication::clipboard()->setText(longest);
+        QTest::keySequence(edit, QKeySequence::Paste);
+        QTest::keySequence(edit, QKeySequence::SelectAll);
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QVERIFY(edit->text().isEmpty());
+    }
+    // What was typed last, and where the cursor and the selection were, survive the
+    // history's fresh start.
+    QTest::keyClicks(edit, QStringLiteral("12345"));
+    edit->setSelection(4, -3);
+    QGuiApplication::clipboard()->setText(longest.left(FieldEdit::kUndoReach / 2));
+    QTest::keySequence(edit, QKeySequence::Copy);
+    QCOMPARE(edit->text(), QStringLiteral("12345"));
+    QCOMPARE(edit->selectedText(), QStringLiteral("234"));
+    QCOMPARE(edit->cursorPosition(), 1);
+    // The last edits can still be undone, but the history reaches back only so far: each
+    // round left two steps (the paste, the deletion), and the reach, twice the longest
+    // text, holds about one round. Without a bound all 60 would be kept.
+    int steps = 0;
+    while (edit->isUndoAvailable() && steps < 4 * kRounds) {
+        edit->undo();
+        ++steps;
+    }
+    QVERIFY2(steps >= 1, "the typing just done cannot be undone");
+    QVERIFY2(steps <= 4, qPrintable(QStringLiteral("%1 steps of undo kept").arg(steps)));
 }
 
 QTEST_MAIN(WindowsTest)

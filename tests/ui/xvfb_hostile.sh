@@ -2,8 +2,9 @@
 # The real program under Xvfb and openbox, against what once kept it alive or froze it:
 # 1. closing the board in the middle of an automatic run of 100000 days ends the program
 #    at once (it used to play on, invisible, showing "Simulazione Terminata" to no one);
-# 2. an error box that repeats a text of a megabyte opens at once (Qt's layout of the whole
-#    text took 23 s), and typing into a field holding that text does not take seconds a key.
+# 2. an error box that repeats the longest text a field holds opens at once (Qt's layout of
+#    a whole megabyte took 23 s, before the fields held at most 10,000 characters), and
+#    typing into a field holding that text does not take seconds a key.
 #
 # usage: xvfb_hostile.sh PATH/TO/Fornaval
 # Exits 77 (skipped) where Xvfb cannot start.
@@ -31,8 +32,8 @@ wait_exit 15 || fail "closing the board during an automatic run did not end the 
 [ "$program_status" -eq 0 ] || fail "the program ended with status $program_status: $(cat "$work/program.log")"
 echo "ok: closing the board ends an automatic run"
 
-# 2. A text of a megabyte in the warehouse's order (22 Tabs on from "Giorno successivo"):
-#    a thousand digits, doubled ten times by copying and pasting.
+# 2. The longest text a field holds in the warehouse's order (22 Tabs on from "Giorno
+#    successivo"): a thousand digits, doubled by copying and pasting until the box cuts it.
 start_confirmed "$program"
 xdotool key --delay 20 $(tabs Tab 31)
 xdotool type --delay 0 "$(printf '%01000d' 7)"
@@ -43,14 +44,15 @@ start=$(now)
 xdotool key space
 box=$(find_window Fornaval 20)
 [ -n "$box" ] || fail "no error box within 20 s"
-echo "the error box over a text of a megabyte came up in $(ms_since "$start") ms"
+echo "the error box over the longest text a field holds came up in $(ms_since "$start") ms"
 [ "$(ms_since "$start")" -lt 10000 ] || fail "the error box took more than 10 s to come up"
 eval "$(xdotool getwindowgeometry --shell "$box")"
 [ "$WIDTH" -le 1280 ] && [ "$HEIGHT" -le 1024 ] || fail "the error box is ${WIDTH} x ${HEIGHT}, larger than the screen"
 xdotool key Return
 wait_gone Fornaval || fail "the error box did not close"
 
-# Thirty keys typed at the end of that text, then the next day: the box comes up again soon.
+# Thirty keys typed at the end of that text (the box cuts them, with a beep), then the next
+# day: the box comes up again soon.
 xdotool key --delay 20 $(tabs Tab 22) End
 start=$(now)
 xdotool type --delay 0 "$(printf '%030d' 1)"
