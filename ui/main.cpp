@@ -13,9 +13,9 @@
 #include <QTimer>
 
 #include "core/version.hpp"
-#include "ui/board_window.hpp"
+#include "ui/board/board_window.hpp"
+#include "ui/board/parameter_window.hpp"
 #include "ui/command_line.hpp"
-#include "ui/parameter_window.hpp"
 #include "ui/program.hpp"
 #include "ui/startup.hpp"
 

@@ -8,7 +8,7 @@
 #include <QString>
 
 #include "planning/handlers.hpp"
-#include "ui/game_info.hpp"
+#include "ui/common/game_info.hpp"
 
 class QMessageBox;
 

@@ -18,15 +18,10 @@ namespace {
 
 constexpr const char* kHint = "Run it on a desktop, or under a virtual display: xvfb-run -a Fornaval\n";
 
-QtMessageHandler gPrevious = nullptr;
-
+// Before the guard, Qt's own handler: nothing of the program's installs one earlier.
 void onStartupMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (type != QtFatalMsg) {
-        if (gPrevious) {
-            gPrevious(type, context, message);
-        } else {
-            std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
-        }
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
         return;
     }
     const QByteArray display = qgetenv("WAYLAND_DISPLAY").isEmpty() ? qgetenv("DISPLAY") : qgetenv("WAYLAND_DISPLAY");
@@ -65,15 +60,14 @@ bool displayNamed(int argc, char** argv) {
     return false;
 }
 
-StartupGuard::StartupGuard() { gPrevious = qInstallMessageHandler(onStartupMessage); }
+StartupGuard::StartupGuard() { qInstallMessageHandler(onStartupMessage); }
 
 StartupGuard::~StartupGuard() { done(); }
 
 void StartupGuard::done() {
     if (!active_) return;
     active_ = false;
-    qInstallMessageHandler(gPrevious);
-    gPrevious = nullptr;
+    qInstallMessageHandler(nullptr);
 }
 
 }  // namespace fornaval::ui

@@ -15,13 +15,15 @@
 #include <QTest>
 
 #include "modal_driver.hpp"
-#include "ui/board_window.hpp"
-#include "ui/day_chart.hpp"
-#include "ui/history_window.hpp"
-#include "ui/parameter_window.hpp"
+#include "ui/board/board_window.hpp"
+#include "ui/board/parameter_window.hpp"
+#include "ui/common/edit_box.hpp"
+#include "ui/common/key_button.hpp"
+#include "ui/common/labels.hpp"
+#include "ui/history/day_chart.hpp"
+#include "ui/history/history_window.hpp"
 #include "ui/program.hpp"
-#include "ui/report_window.hpp"
-#include "ui/widgets.hpp"
+#include "ui/report/report_window.hpp"
 
 using namespace fornaval;
 using namespace fornaval::ui;

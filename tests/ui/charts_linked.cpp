@@ -2,8 +2,8 @@
 // are referenced as the menu that opens them will reference them, so that the copy loads
 // Qt Charts at start-up as the program will, without creating any window.
 
-#include "ui/history_window.hpp"
-#include "ui/report_window.hpp"
+#include "ui/history/history_window.hpp"
+#include "ui/report/report_window.hpp"
 
 namespace {
 

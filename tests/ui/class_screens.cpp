@@ -17,11 +17,14 @@
 
 #include "class_fixture.hpp"
 #include "modal_driver.hpp"
-#include "ui/board_window.hpp"
-#include "ui/class_window.hpp"
-#include "ui/parameter_window.hpp"
+#include "ui/board/board_window.hpp"
+#include "ui/board/parameter_window.hpp"
+#include "ui/class/class_window.hpp"
+#include "ui/class/student_game.hpp"
+#include "ui/common/edit_box.hpp"
+#include "ui/common/key_button.hpp"
+#include "ui/common/labels.hpp"
 #include "ui/program.hpp"
-#include "ui/student_game.hpp"
 
 using namespace fornaval;
 using namespace fornaval::ui;

@@ -10,8 +10,11 @@
 #include <QTest>
 #include <QTimer>
 
-#include "ui/board_window.hpp"
-#include "ui/parameter_window.hpp"
+#include "ui/board/board_window.hpp"
+#include "ui/board/parameter_window.hpp"
+#include "ui/common/edit_box.hpp"
+#include "ui/common/key_button.hpp"
+#include "ui/common/labels.hpp"
 #include "ui/program.hpp"
 
 ModalDriver::ModalDriver() = default;

@@ -14,11 +14,14 @@
 
 #include "core/guard.hpp"
 #include "modal_driver.hpp"
-#include "ui/board_window.hpp"
-#include "ui/parameter_window.hpp"
+#include "ui/board/board_window.hpp"
+#include "ui/board/parameter_window.hpp"
+#include "ui/board/qt_services.hpp"
+#include "ui/common/edit_box.hpp"
+#include "ui/common/key_button.hpp"
+#include "ui/common/labels.hpp"
+#include "ui/common/shortened_text.hpp"
 #include "ui/program.hpp"
-#include "ui/qt_services.hpp"
-#include "ui/widgets.hpp"
 
 using namespace fornaval;
 using namespace fornaval::ui;

@@ -35,10 +35,10 @@
 #include "modal_driver.hpp"
 #include "planning/handlers.hpp"
 #include "played.hpp"
-#include "ui/day_chart.hpp"
-#include "ui/day_log_model.hpp"
-#include "ui/figure_text.hpp"
-#include "ui/history_window.hpp"
+#include "ui/common/figure_text.hpp"
+#include "ui/history/day_chart.hpp"
+#include "ui/history/day_log_model.hpp"
+#include "ui/history/history_window.hpp"
 
 using namespace fornaval;
 using namespace fornaval::test;

@@ -19,13 +19,16 @@
 #include <QTextDocument>
 #include <QToolTip>
 
-#include "ui/board_window.hpp"
-#include "ui/look.hpp"
-#include "ui/parameter_window.hpp"
+#include "ui/board/board_window.hpp"
+#include "ui/board/parameter_window.hpp"
+#include "ui/board/qt_services.hpp"
+#include "ui/board/widget_fields.hpp"
+#include "ui/common/edit_box.hpp"
+#include "ui/common/key_button.hpp"
+#include "ui/common/labels.hpp"
+#include "ui/common/look.hpp"
+#include "ui/common/shortened_text.hpp"
 #include "ui/program.hpp"
-#include "ui/qt_services.hpp"
-#include "ui/widget_fields.hpp"
-#include "ui/widgets.hpp"
 
 using namespace fornaval;
 using namespace fornaval::ui;

@@ -8,14 +8,16 @@
 
 #include "files/recorder.hpp"
 #include "modal_driver.hpp"
-#include "ui/board_window.hpp"
-#include "ui/day_log_model.hpp"
-#include "ui/history_window.hpp"
-#include "ui/parameter_window.hpp"
+#include "ui/board/board_window.hpp"
+#include "ui/board/parameter_window.hpp"
+#include "ui/board/qt_services.hpp"
+#include "ui/common/edit_box.hpp"
+#include "ui/common/key_button.hpp"
+#include "ui/common/labels.hpp"
+#include "ui/common/settings.hpp"
+#include "ui/history/day_log_model.hpp"
+#include "ui/history/history_window.hpp"
 #include "ui/program.hpp"
-#include "ui/qt_services.hpp"
-#include "ui/settings.hpp"
-#include "ui/widgets.hpp"
 
 using namespace fornaval;
 using namespace fornaval::ui;

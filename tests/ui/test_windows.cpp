@@ -20,12 +20,14 @@
 #include <QTest>
 
 #include "modal_driver.hpp"
-#include "ui/board_window.hpp"
-#include "ui/look.hpp"
-#include "ui/parameter_window.hpp"
+#include "ui/board/board_window.hpp"
+#include "ui/board/parameter_window.hpp"
+#include "ui/board/widget_fields.hpp"
+#include "ui/common/edit_box.hpp"
+#include "ui/common/key_button.hpp"
+#include "ui/common/labels.hpp"
+#include "ui/common/look.hpp"
 #include "ui/program.hpp"
-#include "ui/widget_fields.hpp"
-#include "ui/widgets.hpp"
 
 using namespace fornaval;
 using namespace fornaval::ui;

@@ -1,0 +1,24 @@
+#include "ui/common/chart_look.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace fornaval::ui {
+
+double niceStep(double range, int ticks, double least, bool whole) {
+    const double rough = range / std::max(ticks, 1);
+    if (!(rough > 0.0)) return least;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(rough)));
+    double step = 10 * magnitude;
+    for (const double nice : {1.0, 2.0, 2.5, 5.0}) {
+        const double candidate = nice * magnitude;
+        if (whole && candidate != std::floor(candidate)) continue;
+        if (candidate >= rough) {
+            step = candidate;
+            break;
+        }
+    }
+    return std::max(step, least);
+}
+
+}  // namespace fornaval::ui

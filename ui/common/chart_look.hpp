@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QColor>
+
+// What every chart of the program shares: its colours and its round axis steps.
+namespace fornaval::ui {
+
+// The colours of Okabe and Ito, which stay apart for readers with any common kind of
+// colour blindness; the charts add line styles where colour alone would have to tell two
+// things apart.
+namespace palette {
+inline const QColor black{0x00, 0x00, 0x00};
+inline const QColor orange{0xE6, 0x9F, 0x00};
+inline const QColor skyBlue{0x56, 0xB4, 0xE9};
+inline const QColor bluishGreen{0x00, 0x9E, 0x73};
+inline const QColor yellow{0xF0, 0xE4, 0x42};
+inline const QColor blue{0x00, 0x72, 0xB2};
+inline const QColor vermilion{0xD5, 0x5E, 0x00};
+inline const QColor reddishPurple{0xCC, 0x79, 0xA7};
+inline const QColor grey{0x80, 0x80, 0x80};
+}  // namespace palette
+
+// A round step for an axis running over `range` in about `ticks` steps: 1, 2, 2,5 or 5
+// times a power of ten, and never below `least`; for counts (`whole`), whole steps only.
+double niceStep(double range, int ticks, double least = 1.0, bool whole = false);
+
+}  // namespace fornaval::ui
