@@ -31,20 +31,6 @@ constexpr int kNamesShown = 8;
 // How far from a line the mouse may be, in pixels, for the line to count as under it.
 constexpr double kNearLine = 6.0;
 
-void setUp(QChart* chart, const QString& title) {
-    chart->setTitle(title);
-    QFont titleFont = chart->titleFont();
-    titleFont.setBold(true);
-    chart->setTitleFont(titleFont);
-    chart->setLocale(QLocale(QLocale::Italian, QLocale::Italy));
-    chart->setLocalizeNumbers(true);
-    chart->setAnimationOptions(QChart::NoAnimation);
-    chart->setBackgroundRoundness(0);
-    chart->setMargins(QMargins(2, 2, 2, 2));
-    chart->legend()->setAlignment(Qt::AlignBottom);
-    chart->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
-}
-
 QValueAxis* valueAxis(QChart* chart, const QString& title, Qt::Alignment where) {
     auto* axis = new QValueAxis(chart);
     axis->setTitleText(title);
@@ -141,7 +127,7 @@ const Indicators* policyOf(const ClassRow& r) {
 // ---------------------------------------------------------------------------------------
 
 ShareHistogramChart::ShareHistogramChart(QWidget* parent) : QChartView(new QChart, parent) {
-    setUp(chart(), QStringLiteral("Profitto in percentuale di quello della politica"));
+    setUpChart(chart(), QStringLiteral("Profitto in percentuale di quello della politica"));
     chart()->legend()->setMarkerShape(QLegend::MarkerShapeRectangle);
     setRenderHint(QPainter::Antialiasing);
 }
@@ -221,7 +207,7 @@ void ShareHistogramChart::setClass(const ClassTable& table, const ClassGroup& gr
 
 TradeOffChart::TradeOffChart(QWidget* parent) : QChartView(new QChart, parent) {
     QChart* c = chart();
-    setUp(c, QStringLiteral("Tasso di servizio e costo di mantenimento"));
+    setUpChart(c, QStringLiteral("Tasso di servizio e costo di mantenimento"));
     setRenderHint(QPainter::Antialiasing);
     x_ = valueAxis(c, QStringLiteral("costo di mantenimento (euro)"), Qt::AlignBottom);
     y_ = valueAxis(c, QStringLiteral("tasso di servizio (%)"), Qt::AlignLeft);
@@ -414,7 +400,7 @@ void TradeOffChart::redraw() {
 // ---------------------------------------------------------------------------------------
 
 ProfitCurvesChart::ProfitCurvesChart(QWidget* parent) : QChartView(new QChart, parent) {
-    setUp(chart(), QStringLiteral("Profitto dal primo giorno"));
+    setUpChart(chart(), QStringLiteral("Profitto dal primo giorno"));
     setRenderHint(QPainter::Antialiasing);
     viewport()->setMouseTracking(true);
     x_ = valueAxis(chart(), QStringLiteral("giorno"), Qt::AlignBottom);

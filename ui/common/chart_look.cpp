@@ -3,6 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QChart>
+#include <QFont>
+#include <QLegend>
+#include <QLocale>
+#include <QMargins>
+
 namespace fornaval::ui {
 
 double niceStep(double range, int ticks, double least, bool whole) {
@@ -19,6 +25,21 @@ double niceStep(double range, int ticks, double least, bool whole) {
         }
     }
     return std::max(step, least);
+}
+
+void setUpChart(QChart* chart, const QString& title) {
+    chart->setTitle(title);
+    QFont titleFont = chart->titleFont();
+    titleFont.setBold(true);
+    chart->setTitleFont(titleFont);
+    chart->setLocale(QLocale(QLocale::Italian, QLocale::Italy));
+    chart->setLocalizeNumbers(true);
+    chart->setAnimationOptions(QChart::NoAnimation);
+    chart->setBackgroundRoundness(0);
+    chart->setMargins(QMargins(2, 2, 2, 2));
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    // Each entry drawn as its series is: dashes tell apart what colour may not.
+    chart->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
 }
 
 }  // namespace fornaval::ui

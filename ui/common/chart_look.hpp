@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QColor>
+#include <QString>
+
+class QChart;
 
 // What every chart of the program shares: its colours and its round axis steps.
 namespace fornaval::ui {
@@ -23,5 +26,10 @@ inline const QColor grey{0x80, 0x80, 0x80};
 // A round step for an axis running over `range` in about `ticks` steps: 1, 2, 2,5 or 5
 // times a power of ten, and never below `least`; for counts (`whole`), whole steps only.
 double niceStep(double range, int ticks, double least = 1.0, bool whole = false);
+
+// A chart as every chart of the program is set up: its title in bold, numbers in the
+// Italian form, no animation, square corners, narrow margins, the legend below, each
+// entry drawn as its series is (dashes tell apart what colour may not).
+void setUpChart(QChart* chart, const QString& title);
 
 }  // namespace fornaval::ui

@@ -46,18 +46,7 @@ DayChart::DayChart(const QString& title, Unit unit, std::vector<Series> series, 
     // and one replaced later is only deleted by an event loop that may never come.
     : QChartView(new QChart, parent), unit_(unit), specs_(std::move(series)) {
     QChart* chart = this->chart();
-    chart->setTitle(title);
-    QFont titleFont = chart->titleFont();
-    titleFont.setBold(true);
-    chart->setTitleFont(titleFont);
-    chart->setLocale(QLocale(QLocale::Italian, QLocale::Italy));
-    chart->setLocalizeNumbers(true);
-    chart->setAnimationOptions(QChart::NoAnimation);
-    chart->setBackgroundRoundness(0);
-    chart->setMargins(QMargins(2, 2, 2, 2));
-    chart->legend()->setAlignment(Qt::AlignBottom);
-    // Each entry drawn as its series is: dashes tell apart what colour may not.
-    chart->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
+    setUpChart(chart, title);
     setRenderHint(QPainter::Antialiasing);
     viewport()->setMouseTracking(true);
 
