@@ -479,15 +479,7 @@ void ProfitCurvesChart::setClass(const ClassTable& table, const ClassGroup& grou
     highlight_->setPen(linePen(palette::blue, 3.0));
     attach(c, highlight_, x_, y_);
     hideFromLegend(c, highlight_);
-    x_->setRange(0, lastDay);
-    int dayStep = 1;
-    for (const int nice : {1, 2, 5, 10, 20, 25, 50, 100, 200, 500, 1000}) {
-        dayStep = nice;
-        if (lastDay / nice <= 8) break;
-    }
-    x_->setTickType(QValueAxis::TicksDynamic);
-    x_->setTickAnchor(0.0);
-    x_->setTickInterval(dayStep);
+    setDayAxis(x_, lastDay);
     fitAxis(y_, low, high, 5, 1.0);
     setSelected(selected_);
 }

@@ -8,6 +8,7 @@
 #include <QLegend>
 #include <QLocale>
 #include <QMargins>
+#include <QValueAxis>
 
 namespace fornaval::ui {
 
@@ -40,6 +41,18 @@ void setUpChart(QChart* chart, const QString& title) {
     chart->legend()->setAlignment(Qt::AlignBottom);
     // Each entry drawn as its series is: dashes tell apart what colour may not.
     chart->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
+}
+
+void setDayAxis(QValueAxis* axis, int lastDay) {
+    axis->setRange(0.0, lastDay);
+    int step = 1;
+    for (const int nice : {1, 2, 5, 10, 20, 25, 50, 100, 200, 500, 1000}) {
+        step = nice;
+        if (lastDay / nice <= 8) break;
+    }
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(0.0);
+    axis->setTickInterval(step);
 }
 
 }  // namespace fornaval::ui

@@ -4,6 +4,7 @@
 #include <QString>
 
 class QChart;
+class QValueAxis;
 
 // What every chart of the program shares: its colours and its round axis steps.
 namespace fornaval::ui {
@@ -31,5 +32,8 @@ double niceStep(double range, int ticks, double least = 1.0, bool whole = false)
 // Italian form, no animation, square corners, narrow margins, the legend below, each
 // entry drawn as its series is (dashes tell apart what colour may not).
 void setUpChart(QChart* chart, const QString& title);
+
+// A day axis from 0 to the game's last day, with ticks on round days, at most about eight.
+void setDayAxis(QValueAxis* axis, int lastDay);
 
 }  // namespace fornaval::ui

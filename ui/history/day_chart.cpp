@@ -251,16 +251,7 @@ void DayChart::fitAxes() {
         }
         if (!data_[i].days.empty()) lastDay = std::max(lastDay, data_[i].days.back());
     }
-    // The axis ends on the game's last day, with ticks on round days.
-    x_->setRange(0.0, lastDay);
-    int dayStep = 1;
-    for (const int nice : {1, 2, 5, 10, 20, 25, 50, 100, 200, 500, 1000}) {
-        dayStep = nice;
-        if (lastDay / nice <= 8) break;
-    }
-    x_->setTickType(QValueAxis::TicksDynamic);
-    x_->setTickAnchor(0.0);
-    x_->setTickInterval(dayStep);
+    setDayAxis(x_, lastDay);
     // Whole numbers on the axis even for a flat line of pieces; as many round ticks as the
     // plot's height holds apart.
     if (high - low < 4.0) high = low + 4.0;
