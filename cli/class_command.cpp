@@ -3,10 +3,8 @@
 #include <emscripten.h>
 #endif
 
-#include <algorithm>
 #include <chrono>
 #include <mutex>
-#include <thread>
 
 #include "cli/commands.hpp"
 #include "cli/output.hpp"
@@ -148,12 +146,7 @@ int runClass(const ClassOptions& o) {
     const auto dialect = csvDialectNamed(o.dialect);
     if (!dialect) throw UsageError{"--csv-dialect takes it or intl, not '" + escaped(o.dialect) + "'"};
     if (o.jobsGiven && (o.jobs < 1 || o.jobs > 256)) throw UsageError{"--jobs takes a number from 1 to 256"};
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-    // A WebAssembly build without threads replays every game on one; the table is the same.
-    const unsigned jobs = 1;
-#else
-    const unsigned jobs = o.jobsGiven ? o.jobs : std::max(1u, std::thread::hardware_concurrency());
-#endif
+    const unsigned jobs = threadsToUse(o.jobsGiven, o.jobs);
     ClassTable table;
     try {
         const std::vector<ClassSource> sources = findClassGames(o.paths);

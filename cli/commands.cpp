@@ -1,8 +1,10 @@
 #include "cli/commands.hpp"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "analysis/indicators.hpp"
 #include "cli/analysis_summary.hpp"
@@ -138,6 +140,16 @@ bool writeAsked(Stdout& out, const std::string& path, const std::string& content
 }
 
 }  // namespace
+
+unsigned threadsToUse(bool given, unsigned jobs) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    (void)given;
+    (void)jobs;
+    return 1;
+#else
+    return given ? jobs : std::max(1u, std::thread::hardware_concurrency());
+#endif
+}
 
 std::pair<ParamField, std::string> parseSetting(std::string_view text) {
     const std::size_t eq = text.find('=');

@@ -14,6 +14,10 @@ struct UsageError {
     std::string what;
 };
 
+// The threads a command plays its games on: as many as asked, else the machine's cores.
+// A WebAssembly build without threads plays on one; the results are the same.
+unsigned threadsToUse(bool given, unsigned jobs);
+
 struct ScriptOptions {
     std::string seed;
     bool seedGiven = false;

@@ -7,7 +7,6 @@
 
 #include <array>
 #include <new>
-#include <thread>
 
 #include "analysis/indicator_table.hpp"
 #include "cli/output.hpp"
@@ -197,12 +196,7 @@ int runLab(const LabOptions& o) {
     if (const int status = prepareLab(
             o, [](const std::string& path) { return readGameFile(path); }, r))
         return status;
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-    // A WebAssembly build without threads plays every game on one; the results are the same.
-    const unsigned jobs = 1;
-#else
-    const unsigned jobs = o.jobsGiven ? o.jobs : std::max(1u, std::thread::hardware_concurrency());
-#endif
+    const unsigned jobs = threadsToUse(o.jobsGiven, o.jobs);
     LabResult result;
     try {
         std::atomic<bool> interrupted{false};

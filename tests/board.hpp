@@ -63,6 +63,16 @@ private:
     std::size_t next_ = 0;
 };
 
+// A clock whose words no replay could guess: a saved game must carry them.
+class CountingClock final : public Clock {
+public:
+    explicit CountingClock(std::uint32_t start) : next_(start) {}
+    std::uint32_t ticks() override { return next_ = next_ * 2654435761u + 12345u; }
+
+private:
+    std::uint32_t next_;
+};
+
 // A board in memory with the parameter defaults confirmed by hand: the state right
 // after "conferma dati" with the defaults. Its game starts from the seed word 0.
 struct Board {

@@ -46,15 +46,6 @@ std::string stateOf(Session& s) {
     return out;
 }
 
-class CountingClock final : public Clock {
-public:
-    explicit CountingClock(std::uint32_t start) : next_(start) {}
-    std::uint32_t ticks() override { return next_ = next_ * 2654435761u + 12345u; }
-
-private:
-    std::uint32_t next_;
-};
-
 struct Rng {
     std::uint32_t state;
     std::uint32_t operator()(std::uint32_t below) {

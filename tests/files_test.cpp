@@ -41,16 +41,6 @@ std::string dumpOf(Session& s) {
     return out;
 }
 
-// A clock whose words no replay could guess: a saved game must carry them.
-class CountingClock final : public Clock {
-public:
-    explicit CountingClock(std::uint32_t start) : next_(start) {}
-    std::uint32_t ticks() override { return next_ = next_ * 2654435761u + 12345u; }
-
-private:
-    std::uint32_t next_;
-};
-
 // Random lines a person could (mostly) type at the windows in the session's state.
 class RandomPlayer {
 public:

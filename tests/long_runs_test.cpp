@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "board.hpp"
 #include "core/daystep.hpp"
 #include "files/gamefile.hpp"
 #include "files/recorder.hpp"
@@ -16,6 +17,7 @@
 // every turn is played, as the windows play them.
 
 using namespace fornaval;
+using fornaval::test::CountingClock;
 
 namespace {
 
@@ -33,16 +35,6 @@ public:
         }
     }
     std::vector<std::pair<std::string, std::uint64_t>> runs;
-};
-
-// A clock whose words no replay could guess: a saved game must carry them.
-class CountingClock final : public Clock {
-public:
-    explicit CountingClock(std::uint32_t start) : next_(start) {}
-    std::uint32_t ticks() override { return next_ = next_ * 2654435761u + 12345u; }
-
-private:
-    std::uint32_t next_;
 };
 
 std::string stateOf(Session& s) {
