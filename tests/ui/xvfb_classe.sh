@@ -19,15 +19,7 @@ one_size() {  # WIDTHxHEIGHT
     local size=$1
     rm -f "$out/next" "$out/done"
     start_display "$size"
-    "$program" "$out" >"$work/program.log" 2>&1 &
-    program_pid=$!
-    pids+=($program_pid)
-    for _ in $(seq 1200); do
-        grep -q '^ready' "$work/program.log" && break
-        kill -0 "$program_pid" 2>/dev/null || fail "ui_class_screens ended early: $(cat "$work/program.log")"
-        sleep 0.1
-    done
-    grep -q '^ready' "$work/program.log" || fail "ui_class_screens did not get ready: $(cat "$work/program.log")"
+    start_until_ready ui_class_screens 120 "$program" "$out"
     local window
     window=$(find_window "Classe - classe")
     [ -n "$window" ] || fail "no window Classe at $size"

@@ -64,6 +64,22 @@ start_program() {
     pids+=($program_pid)
 }
 
+# Starts a screenshot program with its arguments and waits up to `seconds` for it to print
+# "ready"; its output goes to $work/program.log, its process id to program_pid.
+start_until_ready() {  # label seconds program [argument...]
+    local label=$1 seconds=$2
+    shift 2
+    "$@" >"$work/program.log" 2>&1 &
+    program_pid=$!
+    pids+=($program_pid)
+    for _ in $(seq $((seconds * 10))); do
+        grep -q '^ready' "$work/program.log" && return 0
+        kill -0 "$program_pid" 2>/dev/null || fail "$label ended early: $(cat "$work/program.log")"
+        sleep 0.1
+    done
+    fail "$label did not get ready: $(cat "$work/program.log")"
+}
+
 board_name="Simulazione Fornaval - realizzato da ing. Orvelli"
 # The board's title as a pattern for xdotool: the open game's file may come first, and a
 # star marks a game with days not saved.

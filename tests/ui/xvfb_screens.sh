@@ -21,15 +21,7 @@ rm -f "$out/done" "$out/next" "$out"/*.png "$out/pagella.pdf" "$out/pagella.csv"
 for size in 1366x768 1600x1000; do
     start_display "$size"
     rm -f "$out/next" "$out/done"
-    "$program" "$out" >"$work/program.log" 2>&1 &
-    program_pid=$!
-    pids+=($program_pid)
-    for _ in $(seq 900); do
-        grep -q '^ready' "$work/program.log" && break
-        kill -0 "$program_pid" 2>/dev/null || fail "$size: ui_screens ended early: $(cat "$work/program.log")"
-        sleep 0.1
-    done
-    grep -q '^ready' "$work/program.log" || fail "$size: ui_screens did not get ready: $(cat "$work/program.log")"
+    start_until_ready "$size: ui_screens" 90 "$program" "$out"
     echo "$size: $(grep '^findings' "$work/program.log")"
 
     storico=$(find_window "Storico e grafici")
