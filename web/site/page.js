@@ -377,13 +377,14 @@
         ["Magazzino", "#c05800", (d) => d.nodi[0].scorta], ["Negozio 1", "#1f6fd1", (d) => d.nodi[1].scorta],
         ["Negozio 2", "#2aa02a", (d) => d.nodi[2].scorta], ["Negozio 3", "#9b30c0", (d) => d.nodi[3].scorta],
         ["in viaggio al magazzino", "#c0580080", (d) => d.nodi[0].in_viaggio]] },
-      { title: "Domanda, vendite e vendite perse (negozi)", lines: [
-        ["domanda", "#555", (d) => d.nodi[1].domanda + d.nodi[2].domanda + d.nodi[3].domanda],
+      // Demand is what was sold plus what was lost; a line of its own would hide under the sales.
+      { title: "Domanda dei negozi: venduta e persa (pezzi)", lines: [
         ["venduto", "#2aa02a", (d) => d.nodi[1].venduto + d.nodi[2].venduto + d.nodi[3].venduto],
         ["perso", "#d62728", (d) => d.nodi[1].perso + d.nodi[2].perso + d.nodi[3].perso]] },
-      { title: "Costi per tipo (totali, €)", lines: [
-        ["acquisto", "#8c564b", (d) => d.acquisto], ["ordine", "#1f6fd1", (d) => d.ordine],
-        ["mantenimento", "#ff7f0e", (d) => d.mantenimento]] },
+      // The two costs the orders trade against each other, on their own axis: beside the
+      // purchases, a hundred times larger, they would lie flat.
+      { title: "Costi degli ordini e del mantenimento, dal primo giorno (€)", lines: [
+        ["ordini", "#1f6fd1", (d) => d.ordine], ["mantenimento", "#ff7f0e", (d) => d.mantenimento]] },
       { title: "Ricavo e profitto (€)", lines: [["ricavo", "#2aa02a", (d) => d.ricavo], ["profitto", "#c05800", (d) => d.profitto]] },
     ];
     function clear() { days = []; draw(); }
@@ -409,7 +410,8 @@
         const y = (v) => H - B - (H - B - 6) * (v - lo) / (hi - lo);
         let svg = `<svg viewBox="0 0 ${W} ${H}" xmlns="http://www.w3.org/2000/svg">`;
         svg += `<line x1="${L}" y1="${y(0)}" x2="${W}" y2="${y(0)}" stroke="#bbb"/>`;
-        svg += `<text x="2" y="12" font-size="10">${Math.round(hi)}</text><text x="2" y="${H - B}" font-size="10">${Math.round(lo)}</text>`;
+        const whole = (v) => Math.round(v).toLocaleString("it-IT");
+        svg += `<text x="2" y="12" font-size="10">${whole(hi)}</text><text x="2" y="${H - B}" font-size="10">${whole(lo)}</text>`;
         svg += `<text x="${L}" y="${H - 4}" font-size="10">giorno ${days.length ? days[0].giorno : ""}</text>`;
         svg += `<text x="${W - 60}" y="${H - 4}" font-size="10">${days.length ? days[days.length - 1].giorno : ""}</text>`;
         spec.lines.forEach(([, colour], k) => {
