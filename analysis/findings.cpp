@@ -857,6 +857,15 @@ private:
 
 }  // namespace
 
+std::string findingHeading(const Finding& f) {
+    std::string kind(info(f.kind).label);
+    if (f.cause != LostSaleCause::none) kind += " (" + std::string(info(f.cause).label) + ")";
+    const std::string days = f.lastDay <= f.day
+                                 ? "giorno " + std::to_string(f.day)
+                                 : "giorni " + std::to_string(f.day) + "\u2013" + std::to_string(f.lastDay);
+    return kind + " \u00B7 " + std::string(info(f.node).label) + " \u00B7 " + days;
+}
+
 std::string sentenceEuro(Money m) {
     // To the cent, half away from zero, in wide arithmetic: the money range's ends round too.
     const __int128 count = m.count();

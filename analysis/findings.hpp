@@ -164,6 +164,10 @@ struct GameAnalysis {
 // the cent ("2,50"), rounded half away from zero; the finding's `euro` keeps it exact.
 std::string sentenceEuro(Money m);
 
+// A finding's heading without its cost, the same wherever findings are listed:
+// "Vendite perse (ordine tardivo) · Negozio 3 · giorni 55–58".
+std::string findingHeading(const Finding& f);
+
 // The findings and the gap days of a player's game, with the policy's days on the same
 // demand (policyOnSameDemand). Never throws: a failure is reported in `failure`.
 GameAnalysis analyseGame(const GameLog& log, std::span<const DayRecord> policy, std::string_view policyFailure = {},

@@ -151,6 +151,8 @@ std::string reportJson(const GameLog& log, const SavedGameHeader& header) {
     // The costly moments of the game, with cause and euro, and the days the gap to the
     // policy grew most.
     out += ", \"rilievi\": " + findingsJson(analysis) + ", \"distacco_politica\": " + gapDaysJson(analysis);
+    out += ", \"intestazioni_rilievi\": " +
+           array(analysis.findings, [](const Finding& f) { return q(findingHeading(f)); });
     if (!analysis.failure.empty()) out += ", \"errore_analisi\": " + q(analysis.failure);
     return out + "}";
 }

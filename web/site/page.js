@@ -432,6 +432,7 @@
   })();
 
   // ---- Pagella -----------------------------------------------------------------------
+  const kFindingsShown = 5;
   const euro = (x) => Number(x).toLocaleString("it-IT", { minimumFractionDigits: 2, maximumFractionDigits: 2 }) + " €";
   async function showReport() {
     const r = await send("!report");
@@ -471,6 +472,44 @@
       : `La politica di pianificazione sulla stessa domanda: profitto ${euro(pol.profitto)}; il tuo profitto ne è il ${pol.percentuale.toLocaleString("it-IT", { maximumFractionDigits: 1 })} %.`);
     if (pol.fallimento) add("p", "La politica si è fermata: " + pol.fallimento);
     if (r.migliore) add("p", `Le impostazioni migliori trovate su questa domanda: ScortaSicurezza ${r.migliore.ScortaSicurezza}, riduzione ${r.migliore.riduzione}, moltiplicatore ${r.migliore.moltiplicatore} (profitto ${euro(r.migliore.profitto)}, ${r.migliore.provate} prove).`);
+    // The costly moments, as the windows' Pagella lists them: the analysis's own sentences,
+    // with what the policy did on the same day.
+    const findings = r.rilievi || [];
+    if (findings.length) {
+      add("h3", "I rilievi più costosi");
+      const listInto = (parent, from, to) => {
+        const list = parent.appendChild(document.createElement("ol"));
+        list.className = "findings";
+        list.start = from + 1;
+        findings.slice(from, to).forEach((f, k) => {
+          const item = list.appendChild(document.createElement("li"));
+          item.appendChild(document.createElement("strong")).textContent =
+            r.intestazioni_rilievi[from + k] + " · " + euro(f.euro);
+          item.appendChild(document.createElement("div")).textContent = f.testo;
+          if (f.politica) {
+            const policy = item.appendChild(document.createElement("div"));
+            policy.className = "policy-note";
+            policy.textContent = f.politica.testo;
+          }
+        });
+      };
+      listInto(body, 0, kFindingsShown);
+      if (findings.length > kFindingsShown) {
+        const more = add("details");
+        more.appendChild(document.createElement("summary")).textContent =
+          `Altri ${findings.length - kFindingsShown} rilievi, meno costosi`;
+        listInto(more, kFindingsShown, findings.length);
+      }
+    } else if (!r.errore_analisi) {
+      add("p", "Nessun rilievo: la partita non ha avuto momenti costosi da segnalare.");
+    }
+    if (r.errore_analisi) add("p", "Analisi non disponibile: " + r.errore_analisi);
+    const gaps = r.distacco_politica || [];
+    if (gaps.length) {
+      add("h3", "I giorni in cui la politica ha guadagnato di più");
+      const list = add("ul");
+      for (const g of gaps) list.appendChild(document.createElement("li")).textContent = g.testo;
+    }
     add("h3", "Parametri all'inizio");
     add("p", Object.entries(r.parametri).map(([k, v]) => k + " = " + v).join(", "));
     $("report").hidden = false;

@@ -321,6 +321,15 @@ test("the engine's findings, its report and Pagella's are fornaval-sim report --
   const report = await page.evaluate(() => window.fornaval.report());
   assert.deepEqual(report.rilievi, native.analisi);
   assert.deepEqual(report.distacco_politica, native.distacco_politica);
+  // ...and shows them: the five costliest first, the rest folded, each with its sentence.
+  await page.evaluate(() => document.querySelector("[data-menu=pagella]").click());
+  await page.waitForSelector("#report:not([hidden]) ol.findings");
+  const shown = await page.evaluate(() => [...document.querySelectorAll("#report ol.findings li")].map((li) => li.textContent));
+  assert.equal(shown.length, native.analisi.length);
+  native.analisi.forEach((f, i) => assert.ok(shown[i].includes(f.testo), `finding ${i + 1}: ${shown[i]}`));
+  assert.ok(shown[0].startsWith(report.intestazioni_rilievi[0]), shown[0]);
+  const folded = await page.evaluate(() => document.querySelectorAll("#report details ol.findings li").length);
+  assert.equal(folded, Math.max(0, native.analisi.length - 5));
   await page.close();
 });
 
@@ -389,6 +398,9 @@ test("figures and screenshots", { skip: !measure && !shots }, async () => {
     await page.evaluate(() => document.querySelector("[data-menu=pagella]").click());
     await new Promise((r) => setTimeout(r, 500));
     await page.screenshot({ path: join(shots, "pagella-1366x768.png"), fullPage: true });
+    await page.setViewport({ width: 1600, height: 1000 });
+    await page.evaluate(() => document.querySelector("[data-close=report]").click());
+    await page.screenshot({ path: join(shots, "storico-1600x1000.png") });
   }
   loads.sort((a, b) => a - b);
   console.log(`page load to the parameter window: median ${loads[2]} ms (best ${loads[0]} ms) over 5 loads`);
