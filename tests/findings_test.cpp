@@ -376,6 +376,34 @@ TEST(Findings, AmountsInTheSentencesAreToTheCent) {
     for (const Case& c : cases) EXPECT_EQ(sentenceEuro(Money::fromCount(c.count)), c.said) << "count " << c.count;
 }
 
+// Every list of findings heads them alike: kind, cause of lost sales, stock point, days.
+TEST(Findings, HeadingsNameKindCauseNodeAndDays) {
+    struct Case {
+        FindingKind kind;
+        LostSaleCause cause;
+        Node node;
+        Quantity day, lastDay;
+        const char* heading;
+    };
+    const Case cases[] = {
+        {FindingKind::lostSales, LostSaleCause::lateOrder, Node::N3, 55, 58,
+         "Vendite perse (ordine tardivo) \u00B7 Negozio 3 \u00B7 giorni 55\u201358"},
+        {FindingKind::unfilledOrder, LostSaleCause::none, Node::N1, 94, 94,
+         "Ordine non evaso \u00B7 Negozio 1 \u00B7 giorno 94"},
+        {FindingKind::replacedShipment, LostSaleCause::none, Node::M, 12, 12,
+         "Spedizione sostituita \u00B7 Magazzino \u00B7 giorno 12"},
+    };
+    for (const Case& c : cases) {
+        Finding f;
+        f.kind = c.kind;
+        f.cause = c.cause;
+        f.node = c.node;
+        f.day = c.day;
+        f.lastDay = c.lastDay;
+        EXPECT_EQ(findingHeading(f), c.heading) << "days " << c.day << "-" << c.lastDay;
+    }
+}
+
 TEST(Findings, NoGameNoFindingsAndAmountsBeyondRangeAreReported) {
     const GameLog empty;
     const GameAnalysis none = analyseGame(empty);
