@@ -33,24 +33,19 @@ std::vector<std::size_t> PolicyFrontier::line() const {
 
 PolicyFrontier policyFrontier(const GameLog& player, const PolicyGrid& grid, const std::atomic<bool>* cancel) {
     PolicyFrontier f;
-    for (const std::string& s : grid.safetyStock) {
-        for (const std::string& r : grid.reduction) {
-            for (const std::string& m : grid.multiplier) {
-                if (cancel && cancel->load(std::memory_order_relaxed)) {
-                    f.cancelled = true;
-                    return f;
-                }
-                ++f.tried;
-                const PolicySettings settings{s, r, m};
-                const PolicyGame g = policyOnSameDemand(player, &settings);
-                if (!g.failure.empty() || g.days.empty()) continue;
-                try {
-                    const Indicators ind = indicators(g.days);
-                    f.points.push_back({settings, ind.total.fillRate, ind.total.holding, ind.total.profit, false});
-                } catch (const Error&) {
-                    continue;  // figures beyond the money range: no point to draw
-                }
-            }
+    for (const PolicySettings& settings : settingsOf(grid)) {
+        if (cancel && cancel->load(std::memory_order_relaxed)) {
+            f.cancelled = true;
+            return f;
+        }
+        ++f.tried;
+        const PolicyGame g = policyOnSameDemand(player, &settings);
+        if (!g.failure.empty() || g.days.empty()) continue;
+        try {
+            const Indicators ind = indicators(g.days);
+            f.points.push_back({settings, ind.total.fillRate, ind.total.holding, ind.total.profit, false});
+        } catch (const Error&) {
+            continue;  // figures beyond the money range: no point to draw
         }
     }
     for (std::size_t i = 0; i < f.points.size(); ++i) {

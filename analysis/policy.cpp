@@ -88,11 +88,16 @@ PolicyGrid defaultPolicyGrid() {
     return g;
 }
 
-BestPolicy bestPolicyOnSameDemand(const GameLog& player, const PolicyGrid& grid, unsigned jobs) {
+std::vector<PolicySettings> settingsOf(const PolicyGrid& grid) {
     std::vector<PolicySettings> all;
     for (const std::string& s : grid.safetyStock)
         for (const std::string& r : grid.reduction)
             for (const std::string& m : grid.multiplier) all.push_back({s, r, m});
+    return all;
+}
+
+BestPolicy bestPolicyOnSameDemand(const GameLog& player, const PolicyGrid& grid, unsigned jobs) {
+    const std::vector<PolicySettings> all = settingsOf(grid);
     struct Outcome {
         bool played = false;
         Money profit;

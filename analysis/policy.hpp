@@ -50,6 +50,8 @@ struct PolicyGrid {
     std::vector<std::string> safetyStock, reduction, multiplier;
 };
 PolicyGrid defaultPolicyGrid();
+// Every setting of the grid, safety stock outermost and multiplier innermost.
+std::vector<PolicySettings> settingsOf(const PolicyGrid& grid);
 
 struct BestPolicy {
     bool found = false;  // some setting played every day

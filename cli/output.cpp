@@ -2,25 +2,20 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <csignal>
 #include <cstring>
+
+#include "files/text.hpp"
 
 namespace fornaval::cli {
 
 namespace {
 
 bool writeAll(int fd, std::string_view data, std::string& failure) {
-    while (!data.empty()) {
-        const ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            failure = std::strerror(errno);
-            return false;
-        }
-        data.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
+    int error = 0;
+    if (fornaval::writeAll(fd, data, error)) return true;
+    failure = std::strerror(error);
+    return false;
 }
 
 }  // namespace

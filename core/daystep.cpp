@@ -192,9 +192,6 @@ private:
         }
     }
 
-    // The pieces shop i really sold today.
-    Quantity sold(std::size_t i) const { return rec_.node(kShops[i]).sold; }
-
     void stockAndSalesTotals() {
         const Quantity first = q(Pos_N1);
         f_.setQuantity(Pos_TN, qadd(qadd(first, q(Pos_N2)), q(Pos_N3)));
@@ -203,7 +200,7 @@ private:
         f_.setQuantity(Ven_TN, total);
 #pragma GCC unroll 4
         for (std::size_t i = 0; i < kShops.size(); ++i) {
-            total = qadd(total, sold(i));
+            total = qadd(total, rec_.node(kShops[i]).sold);
             f_.setQuantity(Ven_TN, total);
         }
     }
@@ -240,13 +237,13 @@ private:
 #pragma GCC unroll 4
         for (std::size_t i = 0; i < kShops.size(); ++i) {
             NodeDay& r = rec_.node(kShops[i]);
-            bookSale(info(kShops[i]).revenue, sold(i), ParamField::R_pezzo, rec_.price, r.revenue, r.revenueTotal);
+            bookSale(info(kShops[i]).revenue, r.sold, ParamField::R_pezzo, rec_.price, r.revenue, r.revenueTotal);
         }
         rec_.totals.revenue = sum(Ric_TN, {Ric_N1, Ric_N2, Ric_N3}, nullptr);
 #pragma GCC unroll 4
         for (std::size_t i = 0; i < kShops.size(); ++i) {
             NodeDay& r = rec_.node(kShops[i]);
-            bookSale(info(kShops[i]).purchase, sold(i), ParamField::C_pezzo_N, rec_.pieceCost, r.purchase,
+            bookSale(info(kShops[i]).purchase, r.sold, ParamField::C_pezzo_N, rec_.pieceCost, r.purchase,
                      r.purchaseTotal);
         }
         rec_.totals.purchase = sum(Acq_TN, {Acq_N1, Acq_N2, Acq_N3}, nullptr);

@@ -462,31 +462,25 @@ ClassTable readClass(const std::vector<ClassSource>& sources, const ClassReading
         try {
             if (!s.error.empty()) throw Error(s.error);
             const std::string text = readers[thread].read(s);
-            if (!how.curves) {
-                r.report = savedGameReport(text, s.file, kMaxClassReplayTurns);
-            } else {
-                // As savedGameReport, keeping what a window draws from the log.
-                const SavedGame game = parseSavedGame(text, s.file);
-                QuietOutput quiet;
-                const std::unique_ptr<Session> session = replay(game, s.file, quiet, kMaxClassReplayTurns);
-                const GameLog& log = session->game().log();
-                r.report = gameReport(log, s.file, game.header);
+            // What a window draws besides the figures.
+            const auto curves = [&](const GameLog& log, const GameReport& report) {
                 r.profits = profitsOf(log.days());
-                r.policyProfits = profitsOf(r.report->comparison.policyDays);
+                r.policyProfits = profitsOf(report.comparison.policyDays);
                 if (!log.empty()) {
                     keys[i] = policyFrontierKey(log);
                     demands.met(keys[i], i, log);
                 }
-            }
+            };
+            r.report = how.curves ? savedGameReport(text, s.file, kMaxClassReplayTurns, curves)
+                                  : savedGameReport(text, s.file, kMaxClassReplayTurns);
         } catch (const Error& e) {
             // Every message names the file, also one that comes from the figures.
             const std::string named = escaped(s.file) + ": ";
             r.error = e.message().starts_with(named) ? e.message() : named + e.message();
-            r.report.reset();
-            r.profits.clear();
-            r.policyProfits.clear();
         } catch (const std::bad_alloc&) {
             r.error = escaped(s.file) + ": not enough memory to replay it";
+        }
+        if (!r.error.empty()) {
             r.report.reset();
             r.profits.clear();
             r.policyProfits.clear();

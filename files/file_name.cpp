@@ -1,25 +1,13 @@
 #include "files/file_name.hpp"
 
+#include "files/text.hpp"
+
 namespace fornaval {
 
 namespace {
 
 // Long enough for any real name, short enough for every file system's limit.
 constexpr std::size_t kMaxNameBytes = 60;
-
-// The length of the UTF-8 sequence at the start of text, or 0 for a byte that starts none.
-std::size_t sequenceLength(std::string_view text, char32_t& cp) {
-    const auto b = static_cast<unsigned char>(text[0]);
-    std::size_t n = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
-    if (n == 0 || n > text.size()) return 0;
-    cp = n == 1 ? b : n == 2 ? b & 0x1F : n == 3 ? b & 0x0F : b & 0x07;
-    for (std::size_t i = 1; i < n; ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if ((c >> 6) != 0x2) return 0;
-        cp = (cp << 6) | (c & 0x3F);
-    }
-    return n;
-}
 
 // Letters of the scripts a class's names are written in (Latin with its accents, Greek,
 // Cyrillic, Chinese and Japanese) and digits; no punctuation, separator or format
@@ -43,7 +31,7 @@ std::string suggestedFileName(std::string_view stem, std::string_view student, s
     bool apostrophe = false;  // D'Angelo keeps it, between two letters
     while (!student.empty()) {
         char32_t cp = 0;
-        std::size_t n = sequenceLength(student, cp);
+        std::size_t n = utf8Char(student, cp);
         const bool kept = n != 0 && keeps(cp);
         if (n == 0) n = 1;
         if (kept) {

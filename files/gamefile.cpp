@@ -1,6 +1,5 @@
 #include "files/gamefile.hpp"
 
-#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -52,8 +51,6 @@ Parsed parse(std::string_view text, const std::string& name, std::string_view ma
                     " MiB, the most a saved game or a scenario may hold");
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // a byte order mark some editors add
     Parsed p;
-    // As many lines as the text holds, at most: no line's room is copied as they come.
-    p.body.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     std::size_t number = 0;
     enum class Part { first, header, body } part = Part::first;
     std::optional<int> format;

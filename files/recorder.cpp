@@ -18,14 +18,6 @@ std::optional<Quantity> runTurns(const GameContext& game) {
     }
 }
 
-bool pastLastDay(const GameContext& game) {
-    try {
-        return game.quantity(BoardField::giorno) >= kLastDay;
-    } catch (const Error&) {
-        return false;
-    }
-}
-
 constexpr std::array<BoardField, 4> kOrders = {BoardField::ordine_M, BoardField::ordine_N1, BoardField::ordine_N2,
                                                BoardField::ordine_N3};
 

@@ -93,11 +93,14 @@ GameReport gameReport(const GameLog& log, std::string file, SavedGameHeader save
     return r;
 }
 
-GameReport savedGameReport(std::string_view text, const std::string& file, std::optional<std::uint64_t> maxTurns) {
+GameReport savedGameReport(std::string_view text, const std::string& file, std::optional<std::uint64_t> maxTurns,
+                           const std::function<void(const GameLog&, const GameReport&)>& alsoRead) {
     const SavedGame game = parseSavedGame(text, file);
     QuietOutput quiet;
     const std::unique_ptr<Session> session = replay(game, file, quiet, maxTurns);
-    return gameReport(session->game().log(), file, game.header);
+    GameReport report = gameReport(session->game().log(), file, game.header);
+    if (alsoRead) alsoRead(session->game().log(), report);
+    return report;
 }
 
 std::string gameReportJson(const GameReport& r) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,9 +34,11 @@ struct GameReport {
 GameReport gameReport(const GameLog& log, std::string file, SavedGameHeader saved);
 
 // A saved game's text, replayed and reported on. Raises an Error naming the file when it
-// is not a saved game or does not replay (see replay for maxTurns).
+// is not a saved game or does not replay (see replay for maxTurns). `alsoRead`, if given,
+// sees the replayed log with its report before the replay is gone.
 GameReport savedGameReport(std::string_view text, const std::string& file,
-                           std::optional<std::uint64_t> maxTurns = std::nullopt);
+                           std::optional<std::uint64_t> maxTurns = std::nullopt,
+                           const std::function<void(const GameLog&, const GameReport&)>& alsoRead = {});
 
 // The report as JSON, for programs (fornaval-sim report --json, the browser page): money
 // as exact decimal numbers, shares as fractions, the policy's percentage as a percentage.

@@ -158,8 +158,8 @@ bool Session::runAsRunDay(const ScriptLine& l) {
     return done;
 }
 
-// The names of a dump's lines, "WINDOW.NAME=", in its order: made once, since a script
-// may dump at every line.
+// The names of a dump's lines, "WINDOW.NAME=", in its order: made once a session, since a
+// script may dump at every line.
 std::vector<std::string> Session::dumpNames() {
     std::vector<std::string> names;
     for (std::size_t i = 0; i < kBoardCount; ++i)
@@ -176,6 +176,7 @@ std::vector<std::string> Session::dumpNames() {
 }
 
 void Session::dump() {
+    if (dumpNames_.empty()) dumpNames_ = dumpNames();
     std::size_t next = 0;
     dumpLines_.clear();
     const auto put = [&](std::string_view value) {

@@ -92,7 +92,7 @@ private:
     static std::vector<std::string> dumpNames();
 
     SessionOutput& out_;
-    std::vector<std::string> dumpNames_ = dumpNames();
+    std::vector<std::string> dumpNames_;  // made at the first dump: most sessions never dump
     std::string dumpLines_;
     FastFields fields_;
     std::unique_ptr<Services> services_;

@@ -230,8 +230,6 @@ std::optional<std::string_view> LineReader::next() {
     }
 }
 
-namespace {
-
 bool writeAll(int fd, std::string_view data, int& error) {
     while (!data.empty()) {
         const ssize_t n = ::write(fd, data.data(), data.size());
@@ -244,6 +242,8 @@ bool writeAll(int fd, std::string_view data, int& error) {
     }
     return true;
 }
+
+namespace {
 
 // SIGINT, SIGTERM and SIGHUP wait for as long as this lives: a temporary file is never
 // left behind by them. They come once it has gone.

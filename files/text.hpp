@@ -94,4 +94,8 @@ private:
 // Fails with an Error naming the path.
 void writeFileAtomically(const std::string& path, std::string_view contents);
 
+// Writes all of data to fd, again after a signal and after a partial write; false with
+// errno's value in error when a write fails.
+bool writeAll(int fd, std::string_view data, int& error);
+
 }  // namespace fornaval

@@ -7,6 +7,7 @@
 #include "core/daystep.hpp"
 #include "core/error.hpp"
 #include "core/fast_fields.hpp"
+#include "core/record.hpp"
 #include "planning/planning.hpp"
 
 namespace fornaval {
@@ -16,7 +17,7 @@ namespace {
 // Whatever a turn can change: every text, bar, truck and flag, and the seed word.
 struct GameState {
     std::array<std::string, kBoardCount> board;
-    std::array<std::string, kParamCount> params;
+    ParameterTexts params;
     std::array<int, kNodeCount> bars{};
     std::array<int, kNodeCount> trucks{};
     std::array<bool, kFlagCount> flags{};
@@ -28,7 +29,7 @@ GameState stateOf(const GameContext& game) {
     const Fields& f = game.fields();
     GameState s;
     for (std::size_t i = 0; i < kBoardCount; ++i) s.board[i] = f.text(static_cast<BoardField>(i));
-    for (std::size_t i = 0; i < kParamCount; ++i) s.params[i] = f.text(static_cast<ParamField>(i));
+    s.params = ParameterTexts::of(f);
     for (Node n : kNodes) {
         s.bars[idx(n)] = f.barPosition(n);
         s.trucks[idx(n)] = f.truckLeft(n);
@@ -36,14 +37,6 @@ GameState stateOf(const GameContext& game) {
     for (std::size_t i = 0; i < kFlagCount; ++i) s.flags[i] = f.visible(static_cast<Flag>(i));
     s.seed = game.seed();
     return s;
-}
-
-bool pastLastDay(const GameContext& game) {
-    try {
-        return game.quantity(BoardField::giorno) >= kLastDay;
-    } catch (const Error&) {
-        return false;  // the next day step will say so
-    }
 }
 
 // Past the last day a turn's day step is refused and only shows its message, and the
@@ -72,6 +65,14 @@ bool countRepeatedTurns(GameContext& game, std::optional<GameState>& before, std
 }
 
 }  // namespace
+
+bool pastLastDay(const GameContext& game) {
+    try {
+        return game.quantity(BoardField::giorno) >= kLastDay;
+    } catch (const Error&) {
+        return false;
+    }
+}
 
 Quantity automaticRunTurns(const GameContext& game) {
     const Quantity day = game.quantity(BoardField::giorno);

@@ -38,6 +38,10 @@ inline void automaticRun(GameContext& game) { automaticRun<Fields>(game, game.fi
 // has reached durata. Raises the run's Error when either is not a whole number.
 Quantity automaticRunTurns(const GameContext& game);
 
+// Whether the board's day is the last one or past it, so that a day step only shows its
+// message; false when the day does not read, which the next day step reports.
+bool pastLastDay(const GameContext& game);
+
 extern template void confirmParameters(GameContext&, Fields&);
 extern template void confirmParameters(GameContext&, FastFields&);
 extern template void suggestOrders(GameContext&, Fields&);
