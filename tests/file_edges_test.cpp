@@ -23,6 +23,7 @@
 #include "files/report.hpp"
 #include "files/session.hpp"
 #include "files/text.hpp"
+#include "session_dump.hpp"
 
 // Files at their edges: saved games opened and saved again, texts with carriage returns
 // and control characters, files too large, lines read one at a time, and writes onto
@@ -32,19 +33,6 @@ using namespace fornaval;
 using namespace fornaval::test;
 
 namespace {
-
-std::string stateOf(Session& s) {
-    std::string out;
-    Fields& f = s.fields();
-    for (std::size_t i = 0; i < kBoardCount; ++i) out += escaped(f.text(static_cast<BoardField>(i))) + "\n";
-    for (std::size_t i = 0; i < kParamCount; ++i) out += escaped(f.text(static_cast<ParamField>(i))) + "\n";
-    for (Node n : kNodes) out += std::to_string(f.barPosition(n)) + " " + std::to_string(f.truckLeft(n)) + "\n";
-    out += std::to_string(f.visible(Flag::Suggerimento_IMG)) + std::to_string(f.visible(Flag::conferma)) +
-           std::to_string(s.parametersShown()) + " seed " + std::to_string(s.game().seed()) + "\n";
-    for (const DayRecord& d : s.game().log().days())
-        out += d.play == DayPlay::hand ? 'h' : d.play == DayPlay::suggestion ? 's' : 'a';
-    return out;
-}
 
 struct Rng {
     std::uint32_t state;

@@ -23,23 +23,12 @@
 #include "files/report_card.hpp"
 #include "files/session.hpp"
 #include "files/text.hpp"
+#include "session_dump.hpp"
 
 using namespace fornaval;
 using namespace fornaval::test;
 
 namespace {
-
-// Every field, bar, truck and flag of a session, and its seed word.
-std::string dumpOf(Session& s) {
-    std::string out;
-    Fields& f = s.fields();
-    for (std::size_t i = 0; i < kBoardCount; ++i) out += f.text(static_cast<BoardField>(i)) + "\n";
-    for (std::size_t i = 0; i < kParamCount; ++i) out += f.text(static_cast<ParamField>(i)) + "\n";
-    for (Node n : kNodes) out += std::to_string(f.barPosition(n)) + " " + std::to_string(f.truckLeft(n)) + "\n";
-    out += std::to_string(f.visible(Flag::Suggerimento_IMG)) + std::to_string(f.visible(Flag::conferma)) +
-           std::to_string(s.parametersShown()) + " seed " + std::to_string(s.game().seed()) + "\n";
-    return out;
-}
 
 // Random lines a person could (mostly) type at the windows in the session's state.
 class RandomPlayer {
@@ -92,14 +81,6 @@ private:
     }
     std::uint32_t rng_;
 };
-
-// How each day of the log was played: 'h' by hand, 's' by the suggestion, 'a' by the run.
-std::string playsOf(const GameLog& log) {
-    std::string out;
-    for (const DayRecord& d : log.days())
-        out += d.play == DayPlay::hand ? 'h' : d.play == DayPlay::suggestion ? 's' : 'a';
-    return out;
-}
 
 struct RoundTrip {
     const char* name;

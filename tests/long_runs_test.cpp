@@ -11,6 +11,7 @@
 #include "files/recorder.hpp"
 #include "files/session.hpp"
 #include "files/text.hpp"
+#include "session_dump.hpp"
 
 // An automatic run past the last day counts the turns that would repeat exactly instead
 // of playing them. Whatever a game shows, records and saves must be the same as when
@@ -18,6 +19,7 @@
 
 using namespace fornaval;
 using fornaval::test::CountingClock;
+using fornaval::test::stateOf;
 
 namespace {
 
@@ -36,20 +38,6 @@ public:
     }
     std::vector<std::pair<std::string, std::uint64_t>> runs;
 };
-
-std::string stateOf(Session& s) {
-    std::string out;
-    Fields& f = s.fields();
-    for (std::size_t i = 0; i < kBoardCount; ++i) out += f.text(static_cast<BoardField>(i)) + "\n";
-    for (std::size_t i = 0; i < kParamCount; ++i) out += f.text(static_cast<ParamField>(i)) + "\n";
-    for (Node n : kNodes) out += std::to_string(f.barPosition(n)) + " " + std::to_string(f.truckLeft(n)) + "\n";
-    out += std::to_string(f.visible(Flag::Suggerimento_IMG)) + std::to_string(f.visible(Flag::conferma)) +
-           std::to_string(s.parametersShown()) + " seed " + std::to_string(s.game().seed()) + " days " +
-           std::to_string(s.game().log().days().size()) + "\n";
-    for (const DayRecord& d : s.game().log().days())
-        out += d.play == DayPlay::hand ? 'h' : d.play == DayPlay::suggestion ? 's' : 'a';
-    return out;
-}
 
 // Lines of games that reach the last day and go on past it: long durate, runs started
 // before and after day 200, orders typed between runs, reseeds, parameters changed

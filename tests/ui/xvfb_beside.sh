@@ -69,10 +69,7 @@ for size in 1366x768 1600x1000; do
     [ -z "$problem" ] || fail "$size: $problem"
 
     touch "$out/next"
-    for _ in $(seq 100); do
-        grep -q '^guide' "$work/program.log" && break
-        sleep 0.1
-    done
+    wait_line '^guide' 10 || true  # the window itself is waited for below
     guide=$(find_window "Guida di Fornaval")
     [ -n "$guide" ] || fail "$size: the guide did not open"
     for try in $(seq 30); do
@@ -91,8 +88,6 @@ for size in 1366x768 1600x1000; do
     wait_exit 15 || fail "$size: ui_screens did not end"
     [ "$program_status" -eq 0 ] || fail "$size: ui_screens ended with status $program_status: $(cat "$work/program.log")"
     # The next screen size on a display of its own.
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
-    pids=()
+    stop_all
 done
 echo "screenshots: $(cd "$out" && ls beside-*.png guide-*.png | tr '\n' ' ')"

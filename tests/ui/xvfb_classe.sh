@@ -31,11 +31,7 @@ one_size() {  # WIDTHxHEIGHT
     sleep 0.5
     import -window root "$out/classe-$size.png" || fail "cannot take a screenshot"
     touch "$out/next"
-    for _ in $(seq 300); do
-        grep -q '^student' "$work/program.log" && break
-        sleep 0.1
-    done
-    grep -q '^student' "$work/program.log" || fail "the student's game did not open: $(cat "$work/program.log")"
+    wait_line '^student' 30 || fail "the student's game did not open: $(cat "$work/program.log")"
     [ -n "$(find_window "Pagella - .*")" ] || fail "no Pagella of the student"
     [ -n "$(find_window "Storico e grafici - .*")" ] || fail "no history of the student"
     [ -n "$(find_window ".*, sola lettura - .*")" ] || fail "no read-only board of the student"
@@ -44,9 +40,7 @@ one_size() {  # WIDTHxHEIGHT
     touch "$out/done"
     wait_exit 20 || fail "ui_class_screens did not end"
     [ "$program_status" -eq 0 ] || fail "ui_class_screens ended with status $program_status: $(cat "$work/program.log")"
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
-    pids=()
+    stop_all
 }
 
 one_size 1366x768

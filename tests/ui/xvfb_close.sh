@@ -85,9 +85,7 @@ answer_box "$box" alt+n || fail "the question did not take Non salvare"
 ends "the board's close box after Annulla"
 
 # 4. The parameter window up at start-up, nothing played: no question.
-start_program "$program"
-[ -n "$(find_window "$board_title")" ] || fail "the board window did not appear: $(cat "$work/program.log")"
-[ -n "$(find_window "$dati_title")" ] || fail "the parameter window did not come up by itself"
+start_to_dati "$program"
 sleep 0.3
 close_board
 ends "the board's close box with the parameter window up"

@@ -34,11 +34,6 @@ start_display 1366x768
 [ $? -eq 2 ] || fail "an unknown option did not end with status 2"
 grep -q "unknown option '--bogus'" "$work/bogus.err" || fail "an unknown option was not named: $(cat "$work/bogus.err")"
 
-run() {  # arguments...
-    "$program" "$@" >"$work/program.log" 2>&1 &
-    program_pid=$!
-    pids+=($program_pid)
-}
 end_with_ctrl_q() {  # board window id
     xdotool windowactivate --sync "$1" key ctrl+q 2>/dev/null || xdotool key ctrl+q
     wait_exit 15 || fail "Ctrl+Q did not end the program"
@@ -46,7 +41,7 @@ end_with_ctrl_q() {  # board window id
 }
 
 # A saved game: on the board, named in its title, with no parameter window.
-run "$work/classe/anna.fvl"
+start_program "$program" "$work/classe/anna.fvl"
 board=$(find_window "anna.fvl - $board_title")
 [ -n "$board" ] || fail "the saved game did not open on the board: $(cat "$work/program.log")"
 sleep 1
@@ -55,31 +50,27 @@ import -window root "$out/file-partita.png"
 end_with_ctrl_q "$board"
 
 # A scenario: its box, then the parameter window with the scenario's parameters.
-run "$work/alta.fvs"
+start_program "$program" "$work/alta.fvs"
 box=$(find_window Scenario)
 [ -n "$box" ] || fail "the scenario's box did not come up: $(cat "$work/program.log")"
 import -window root "$out/file-scenario.png"
 answer_box "$box" Return || fail "the scenario's box did not go"
 [ -n "$(find_window "$dati_title")" ] || fail "the parameter window did not come up after the scenario"
-sleep 0.3
-xdotool key --delay 20 $(tabs Tab 11) Return
-wait_gone "$dati_title" || fail "confirming did not close the parameter window"
+confirm_dati
 end_with_ctrl_q "$(find_window "$board_title")"
 
 # A broken file: the menu's message, then a new game.
-run "$work/rotta.fvl"
+start_program "$program" "$work/rotta.fvl"
 box=$(find_window Fornaval)
 [ -n "$box" ] || fail "no box said the file does not open: $(cat "$work/program.log")"
 import -window root "$out/file-rotto.png"
 answer_box "$box" Return || fail "the error box did not go"
 [ -n "$(find_window "$dati_title")" ] || fail "no new game was asked for after the broken file"
-sleep 0.3
-xdotool key --delay 20 $(tabs Tab 11) Return
-wait_gone "$dati_title" || fail "confirming did not close the parameter window"
+confirm_dati
 end_with_ctrl_q "$(find_window "$board_title")"
 
 # A class: its window alone; the board's Ctrl+Q ends the program with it open.
-run --classe "$work/classe"
+start_program "$program" --classe "$work/classe"
 class=$(find_window "Classe - classe")
 [ -n "$class" ] || fail "the Classe window did not open: $(cat "$work/program.log")"
 sleep 2

@@ -11,9 +11,14 @@ done
 
 work=$(mktemp -d)
 pids=()
-cleanup() {
+# Ends every process the test started, as before the next screen size.
+stop_all() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
     for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
+    pids=()
+}
+cleanup() {
+    stop_all
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -57,9 +62,10 @@ start_display() {  # [WIDTHxHEIGHT]
     fail "openbox did not start: $(tail -n 5 "$work/openbox.log" | tr '\n' ' ')"
 }
 
-# Starts the program; its output goes to $work/program.log, its process id to program_pid.
-start_program() {
-    "$1" >"$work/program.log" 2>&1 &
+# Starts the program with its arguments; its output goes to $work/program.log, its process
+# id to program_pid.
+start_program() {  # program [argument...]
+    "$@" >"$work/program.log" 2>&1 &
     program_pid=$!
     pids+=($program_pid)
 }
@@ -69,15 +75,22 @@ start_program() {
 start_until_ready() {  # label seconds program [argument...]
     local label=$1 seconds=$2
     shift 2
-    "$@" >"$work/program.log" 2>&1 &
-    program_pid=$!
-    pids+=($program_pid)
+    start_program "$@"
     for _ in $(seq $((seconds * 10))); do
         grep -q '^ready' "$work/program.log" && return 0
         kill -0 "$program_pid" 2>/dev/null || fail "$label ended early: $(cat "$work/program.log")"
         sleep 0.1
     done
     fail "$label did not get ready: $(cat "$work/program.log")"
+}
+
+# Waits up to `seconds` for a line of the program's output that matches; false if none came.
+wait_line() {  # pattern seconds
+    for _ in $(seq $(($2 * 10))); do
+        grep -q "$1" "$work/program.log" && return 0
+        sleep 0.1
+    done
+    grep -q "$1" "$work/program.log"
 }
 
 board_name="Simulazione Fornaval - realizzato da ing. Orvelli"
@@ -126,19 +139,28 @@ wait_exit() {  # seconds
 }
 tabs() { for _ in $(seq "$2"); do printf '%s ' "$1"; done; }
 
-# Starts the program and confirms the parameter window. With a letter, it is first typed on
-# "conferma dati" (P switches the hidden planning mode on); with a length, it goes in durata.
-start_confirmed() {  # program [durata] [letter]
-    start_program "$1"
+# Starts the program and waits for the board and the parameter window it opens with.
+start_to_dati() {  # program [argument...]
+    start_program "$@"
     [ -n "$(find_window "$board_title")" ] || fail "the board window did not appear: $(cat "$work/program.log")"
     [ -n "$(find_window "$dati_title")" ] || fail "the parameter window did not come up by itself"
+}
+
+# Confirms the parameter window that is up. With a letter, it is first typed on "conferma
+# dati" (P switches the hidden planning mode on); with a length, it goes in durata.
+confirm_dati() {  # [durata] [letter]
     sleep 0.3
-    if [ -n "${2:-}" ]; then xdotool key ctrl+a; xdotool type "$2"; fi
+    if [ -n "${1:-}" ]; then xdotool key ctrl+a; xdotool type "$1"; fi
     xdotool key --delay 20 $(tabs Tab 11)
-    if [ -n "${3:-}" ]; then xdotool type "$3"; fi
+    if [ -n "${2:-}" ]; then xdotool type "$2"; fi
     xdotool key Return
     wait_gone "$dati_title" || fail "confirming did not close the parameter window"
     sleep 0.3
+}
+
+start_confirmed() {  # program [durata] [letter]
+    start_to_dati "$1"
+    confirm_dati "${2:-}" "${3:-}"
 }
 
 # The frame of a window as "left top width height": the client area as X reports it, grown

@@ -46,10 +46,7 @@ for size in 1366x768 1600x1000; do
     import -window root "$out/schermo-pagella-$size.png" || fail "cannot take a screenshot"
 
     touch "$out/next"
-    for _ in $(seq 100); do
-        grep -q '^guide' "$work/program.log" && break
-        sleep 0.1
-    done
+    wait_line '^guide' 10 || true  # the window itself is waited for below
     guide=$(find_window "Guida di Fornaval")
     [ -n "$guide" ] || fail "$size: the guide did not open"
     sleep 0.3
@@ -62,9 +59,7 @@ for size in 1366x768 1600x1000; do
         [ "$(stat -c %s "$out/$png.png" 2>/dev/null || echo 0)" -gt 20000 ] || fail "$out/$png.png is missing or nearly empty"
     done
     # The next screen size on a display of its own.
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
-    pids=()
+    stop_all
 done
 
 head -c 5 "$out/pagella.pdf" | grep -q '%PDF-' || fail "$out/pagella.pdf is not a PDF"
