@@ -32,6 +32,7 @@
 #include "ui/class/class_window.hpp"
 #include "ui/close_request.hpp"
 #include "ui/common/export_file.hpp"
+#include "ui/common/file_dialog.hpp"
 #include "ui/common/key_button.hpp"
 #include "ui/common/look.hpp"
 #include "ui/common/placement.hpp"
@@ -55,15 +56,6 @@ QString applicationTitle(const QString& executable) {
 }
 
 namespace {
-
-// The turns of automatic runs a saved game may make when it is opened. A game of the
-// program plays at most 200 days, and every turn past the last day shows a box the player
-// has to close; a file asking for more was not played here, and would keep the windows
-// waiting (a million turns take a tenth of a second).
-constexpr std::uint64_t kMaxReplayTurns = 1'000'000;
-
-// A path as the file functions take it: in the file system's own encoding.
-std::string localPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 // A path as messages name it.
 std::string shownPath(const QString& path) { return QDir::toNativeSeparators(path).toStdString(); }
@@ -434,10 +426,7 @@ void Program::openClass(const QStringList& paths) {
         if (!restorePlace(*class_)) centreOnWorkArea(*class_);
     }
     class_->open(paths);
-    if (class_->isMinimized()) class_->showNormal();
-    class_->show();
-    class_->raise();
-    class_->activateWindow();
+    present(class_);
 }
 
 bool Program::exportLog(const QString& path) {
@@ -450,13 +439,6 @@ bool Program::exportReport(const QString& path) {
 }
 
 namespace {
-
-void present(QWidget* window) {
-    if (window->isMinimized()) window->showNormal();
-    window->show();
-    window->raise();
-    window->activateWindow();
-}
 
 // A window of the menu shown for the first time: where it was last time, or beside the board.
 // From then on it stays where the user leaves it, and is kept there for the next time.
@@ -474,12 +456,8 @@ QString shortened(const QString& text, qsizetype most) {
     return text.left(at) + QChar(0x2026);
 }
 
-// The history takes whatever room there is beside the board; the guides want less, and
-// the report, a page, more.
-constexpr int kHistoryNarrowest = 380;
-const Beside kHistoryBeside{QSize(1000, 1 << 16), kHistoryNarrowest, true};
+// The guides want less room beside the board than the history and the report.
 const Beside kGuideBeside{QSize(680, 700), 360, true};
-const Beside kReportBeside{QSize(820, 800), 600, true};
 
 }  // namespace
 
@@ -622,11 +600,7 @@ QString Program::askForFile(FileRole role) {
             named ? studentFileName(QFileInfo(suggested).completeBaseName(), student_, QString::fromLatin1(k.suffix))
                   : suggested);
     }
-    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Cerca in:"));
-    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Nome del file:"));
-    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Tipo di file:"));
-    dialog.setLabelText(QFileDialog::Accept, k.save ? QStringLiteral("Salva") : QStringLiteral("Apri"));
-    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Annulla"));
+    setItalianLabels(dialog, k.save);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     const QString path = dialog.selectedFiles().constFirst();
     lastFolder_ = QFileInfo(path).absolutePath();

@@ -18,6 +18,7 @@
 #include <QToolTip>
 #include <QValueAxis>
 
+#include "ui/class/class_model.hpp"
 #include "ui/common/figure_text.hpp"
 #include "ui/common/look.hpp"
 #include "ui/history/day_chart.hpp"
@@ -31,22 +32,11 @@ constexpr int kNamesShown = 8;
 // How far from a line the mouse may be, in pixels, for the line to count as under it.
 constexpr double kNearLine = 6.0;
 
-QValueAxis* valueAxis(QChart* chart, const QString& title, Qt::Alignment where) {
-    auto* axis = new QValueAxis(chart);
-    axis->setTitleText(title);
-    // With numbers in the Italian form, Qt Charts 6.4 draws no label for "%d".
-    axis->setLabelFormat(QStringLiteral("%.0f"));
-    chart->addAxis(axis, where);
-    return axis;
-}
-
 // Round ticks over [low, high], the range widened to them.
 void fitAxis(QValueAxis* axis, double low, double high, int ticks, double least, bool whole = false) {
     if (high - low < least) high = low + least;
     const double step = niceStep(high - low, ticks, least, whole);
-    axis->setTickType(QValueAxis::TicksDynamic);
-    axis->setTickAnchor(0.0);
-    axis->setTickInterval(step);
+    setTickStep(axis, step);
     axis->setRange(std::floor(low / step) * step, std::ceil(high / step) * step);
 }
 
@@ -71,23 +61,6 @@ QString names(const ClassTable& t, const std::vector<std::size_t>& rows) {
 QString percentText(double fraction) { return decimalText(100.0 * fraction, 1) + QStringLiteral("%"); }
 
 QString euro(Money m) { return euroText(m) + QStringLiteral(" €"); }
-
-void showTip(QWidget* over, const QString& text) {
-    if (text.isEmpty()) {
-        QToolTip::hideText();
-        return;
-    }
-    QToolTip::showText(QCursor::pos(),
-                       QStringLiteral("<p style=\"white-space:pre\">") + text.toHtmlEscaped() + QStringLiteral("</p>"),
-                       over);
-}
-
-QPen linePen(const QColor& colour, qreal width, Qt::PenStyle style = Qt::SolidLine) {
-    QPen p(colour, width, style);
-    p.setCapStyle(Qt::FlatCap);
-    p.setJoinStyle(Qt::RoundJoin);
-    return p;
-}
 
 // Points of equal place drawn once, each with the rows it stands for.
 class Places {
@@ -145,9 +118,7 @@ QStringList ShareHistogramChart::labels() const {
 QString ShareHistogramChart::binText(int bin) const {
     if (!table_ || bin < 0 || bin >= static_cast<int>(histogram_.bins.size())) return {};
     const std::vector<std::size_t>& rows = histogram_.bins[static_cast<std::size_t>(bin)];
-    const QString count =
-        rows.size() == 1 ? QStringLiteral("1 partita") : QStringLiteral("%1 partite").arg(rows.size());
-    QString text = QStringLiteral("Dal %1% della politica: %2").arg(labels().at(bin), count);
+    QString text = QStringLiteral("Dal %1% della politica: %2").arg(labels().at(bin), gamesText(rows.size()));
     if (!rows.empty()) text += QStringLiteral("\n") + names(*table_, rows);
     return text;
 }
@@ -200,7 +171,7 @@ void ShareHistogramChart::setClass(const ClassTable& table, const ClassGroup& gr
     fitAxis(y, 0.0, static_cast<double>(std::max<std::size_t>(most, 1)) * 1.08, 5, 1.0, true);
     for (QBarSet* set : {below_, above_})
         connect(set, &QBarSet::hovered, this,
-                [this](bool on, int bin) { showTip(viewport(), on ? binText(bin) : QString()); });
+                [this](bool on, int bin) { showChartTip(viewport(), QCursor::pos(), on ? binText(bin) : QString()); });
 }
 
 // ---------------------------------------------------------------------------------------
@@ -252,7 +223,7 @@ TradeOffChart::TradeOffChart(QWidget* parent) : QChartView(new QChart, parent) {
             }
             const QList<QPointF> points = s->points();
             for (int i = 0; i < points.size(); ++i)
-                if (points[i] == at) return showTip(viewport(), pointText(s, i));
+                if (points[i] == at) return showChartTip(viewport(), QCursor::pos(), pointText(s, i));
         });
     }
     connect(students_, &QScatterSeries::clicked, this, [this](const QPointF& at) {
@@ -391,9 +362,7 @@ void TradeOffChart::redraw() {
     fitAxis(x_, lowX, highX * 1.04, 6, 1.0);
     // The fill rate's axis ends at 100%, a little above so that points there are whole.
     const double step = niceStep(highY - lowY, 5, 1.0);
-    y_->setTickType(QValueAxis::TicksDynamic);
-    y_->setTickAnchor(0.0);
-    y_->setTickInterval(step);
+    setTickStep(y_, step);
     y_->setRange(std::max(0.0, std::floor((lowY - step / 4) / step) * step), highY + step / 4);
 }
 
@@ -573,9 +542,9 @@ void ProfitCurvesChart::mouseMoveEvent(QMouseEvent* event) {
     QChartView::mouseMoveEvent(event);
     const std::optional<std::size_t> row = lineAt(event->position());
     highlight(row);
-    if (!row) return showTip(viewport(), QString());
+    if (!row) return showChartTip(viewport(), QCursor::pos(), QString());
     const QPointF inChart = chart()->mapFromScene(mapToScene(event->position().toPoint()));
-    showTip(viewport(), lineText(*row, chart()->mapToValue(inChart, highlight_).x()));
+    showChartTip(viewport(), QCursor::pos(), lineText(*row, chart()->mapToValue(inChart, highlight_).x()));
 }
 
 void ProfitCurvesChart::leaveEvent(QEvent* event) {

@@ -1,9 +1,33 @@
 #include "ui/class/class_model.hpp"
 
+#include "core/error.hpp"
 #include "ui/common/figure_text.hpp"
 #include "ui/common/look.hpp"
 
 namespace fornaval::ui {
+
+QString gamesText(std::size_t n) { return n == 1 ? QStringLiteral("1 partita") : QStringLiteral("%1 partite").arg(n); }
+
+std::vector<ClassFindingLine> classFindingLines(const ClassTable& t, const ClassGroup& g) {
+    std::vector<ClassFindingLine> lines;
+    try {
+        for (const ClassFinding& f : classFindings(t, g)) {
+            ClassFindingLine& l = lines.emplace_back();
+            QString what = qstr(info(f.kind).label);
+            l.meaning = qstr(info(f.kind).meaning);
+            if (f.cause != LostSaleCause::none) {
+                what += QStringLiteral(": ") + qstr(info(f.cause).label);
+                l.meaning = qstr(info(f.cause).meaning);
+            }
+            l.cells = {what, QStringLiteral("%1 su %2").arg(f.rows.size()).arg(g.rows.size()),
+                       piecesText(static_cast<std::int64_t>(f.times)), euroText(f.euro)};
+            for (std::size_t row : f.rows) l.students << qstr(t.rows[row].student());
+        }
+    } catch (const Error& e) {
+        lines = {{{QStringLiteral("Le analisi non si possono sommare: ") + qstr(e.message()), {}, {}, {}}, {}, {}}};
+    }
+    return lines;
+}
 
 namespace {
 

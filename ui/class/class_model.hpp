@@ -11,6 +11,21 @@
 
 namespace fornaval::ui {
 
+// "1 partita", "24 partite".
+QString gamesText(std::size_t n);
+
+// A line of the class's most frequent findings, as the window and the report list them:
+// the kind (with the cause of lost sales), in how many of the group's games, how many
+// times in all, what it cost; what the kind means, and who met it.
+struct ClassFindingLine {
+    QStringList cells;
+    QString meaning;
+    QStringList students;
+};
+// The lines of the group; one line saying why, alone in its first cell, when the
+// analyses do not add up.
+std::vector<ClassFindingLine> classFindingLines(const ClassTable& t, const ClassGroup& g);
+
 // One scenario's games of a class as a table, one row a game in the order of its ranking,
 // under the columns of the class CSV with their Italian headings and meanings from the
 // class's column table. It presents the rows as read; it works nothing out.

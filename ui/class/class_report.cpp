@@ -50,11 +50,10 @@ QString groupTitle(const ClassGroup& g) {
         .arg(g.title.empty() ? QStringLiteral("senza titolo") : qstr(g.title), qstr(g.code));
 }
 
-QString statistic(const ClassStatistics& s, double ClassStatistics::*field, bool euro) {
-    if (s.count == 0) return QStringLiteral("\u2014");
-    const double x = s.*field;
-    return euro ? euroText(Money::fromCount(static_cast<std::int64_t>(std::llround(x * kMoneyOneAsNumber))))
-                : decimalText(x, 1);
+// A class's statistic, "—" where there is none (no game, or one game's deviation).
+QString statistic(const ClassStatistics& s, std::optional<double> x, bool euro) {
+    if (s.count == 0 || !x) return QStringLiteral("\u2014");
+    return euro ? euroText(*x) : decimalText(*x, 1);
 }
 
 QImage picture(QWidget& chart) {
@@ -78,7 +77,7 @@ void writeClassReport(QTextDocument& document, const ClassTable& t, const std::v
     const QLocale italian(QLocale::Italian, QLocale::Italy);
     const std::size_t notRead = t.rows.size() - t.read();
     w.text(QStringLiteral("%1. %2 lette%3. %4.")
-               .arg(title, t.read() == 1 ? QStringLiteral("1 partita") : QStringLiteral("%1 partite").arg(t.read()),
+               .arg(title, gamesText(t.read()),
                     notRead ? QStringLiteral(", %1 file non letti").arg(notRead) : QString(),
                     italian.toString(date, QStringLiteral("d MMMM yyyy"))));
     w.text(QStringLiteral(
@@ -87,18 +86,11 @@ void writeClassReport(QTextDocument& document, const ClassTable& t, const std::v
 
     for (std::size_t gi = 0; gi < t.groups.size(); ++gi) {
         const ClassGroup& g = t.groups[gi];
-        w.section(QStringLiteral("%1: %2").arg(groupTitle(g), g.rows.size() == 1
-                                                                  ? QStringLiteral("1 partita")
-                                                                  : QStringLiteral("%1 partite").arg(g.rows.size())),
-                  QString(), gi > 0);
+        w.section(QStringLiteral("%1: %2").arg(groupTitle(g), gamesText(g.rows.size())), QString(), gi > 0);
         using S = ClassStatistics;
         const auto stats = [](const S& s, bool euro) {
-            return QStringList{statistic(s, &S::mean, euro), statistic(s, &S::median, euro),
-                               s.deviation && s.count ? (euro ? euroText(Money::fromCount(static_cast<std::int64_t>(
-                                                                    std::llround(*s.deviation * kMoneyOneAsNumber))))
-                                                              : decimalText(*s.deviation, 1))
-                                                      : QStringLiteral("\u2014"),
-                               statistic(s, &S::min, euro), statistic(s, &S::max, euro)};
+            return QStringList{statistic(s, s.mean, euro), statistic(s, s.median, euro),
+                               statistic(s, s.deviation, euro), statistic(s, s.min, euro), statistic(s, s.max, euro)};
         };
         QStringList profit{QStringLiteral("Profitto (euro)")}, share{QStringLiteral("Percentuale della politica")};
         profit << stats(g.profit, true);
@@ -146,16 +138,7 @@ void writeClassReport(QTextDocument& document, const ClassTable& t, const std::v
                        .arg(curves.onePolicy() ? QString() : QStringLiteral(", e così la linea della politica")));
 
         std::vector<QStringList> found;
-        try {
-            for (const ClassFinding& f : classFindings(t, g)) {
-                QString what = qstr(info(f.kind).label);
-                if (f.cause != LostSaleCause::none) what += QStringLiteral(": ") + qstr(info(f.cause).label);
-                found.push_back({what, QStringLiteral("%1 su %2").arg(f.rows.size()).arg(g.rows.size()),
-                                 piecesText(static_cast<std::int64_t>(f.times)), euroText(f.euro)});
-            }
-        } catch (const Error& e) {
-            found = {{QStringLiteral("Le analisi non si possono sommare: ") + qstr(e.message()), {}, {}, {}}};
-        }
+        for (ClassFindingLine& l : classFindingLines(t, g)) found.push_back(std::move(l.cells));
         if (!found.empty()) {
             w.section(QStringLiteral("Analisi più frequenti"));
             w.table(

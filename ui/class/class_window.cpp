@@ -39,6 +39,7 @@
 #include "ui/class/student_game.hpp"
 #include "ui/common/export_file.hpp"
 #include "ui/common/figure_text.hpp"
+#include "ui/common/file_dialog.hpp"
 #include "ui/common/look.hpp"
 
 namespace fornaval::ui {
@@ -48,16 +49,11 @@ namespace {
 // The progress is looked at this often, in milliseconds.
 constexpr int kPollInterval = 100;
 
-// A path as the file functions take it: in the file system's own encoding.
-std::string localPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
-
 // The threads that read: all the cores but one, which the windows keep.
 unsigned readingThreads() {
     const unsigned cores = std::thread::hardware_concurrency();
     return cores > 1 ? cores - 1 : 1;
 }
-
-QString gamesText(std::size_t n) { return n == 1 ? QStringLiteral("1 partita") : QStringLiteral("%1 partite").arg(n); }
 
 QString groupName(const ClassGroup& g) {
     if (g.code.empty()) return QStringLiteral("Nessuno scenario");
@@ -73,10 +69,7 @@ QString statisticsText(const ClassStatistics& s, const std::function<QString(dou
              show(s.max));
 }
 
-QString euroFigure(double euro) {
-    return euroText(Money::fromCount(static_cast<std::int64_t>(std::llround(euro * kMoneyOneAsNumber)))) +
-           QStringLiteral(" €");
-}
+QString euroFigure(double euro) { return euroText(euro) + QStringLiteral(" €"); }
 
 void warn(QWidget* parent, const QString& title, const QString& text) {
     QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
@@ -525,35 +518,19 @@ void ClassWindow::showGroup() {
     histogram_->setClass(*t, *g);
     tradeOff_->setClass(*t, *g, frontiers());
     curves_->setClass(*t, *g);
-    try {
-        for (const ClassFinding& f : classFindings(*t, *g)) {
-            const int line = findings_->rowCount();
-            findings_->insertRow(line);
-            QString what = qstr(info(f.kind).label);
-            QString meaning = qstr(info(f.kind).meaning);
-            if (f.cause != LostSaleCause::none) {
-                what += QStringLiteral(": ") + qstr(info(f.cause).label);
-                meaning = qstr(info(f.cause).meaning);
-            }
-            QStringList who;
-            for (std::size_t row : f.rows) who << qstr(t->rows[row].student());
-            const QString tip = meaning + QStringLiteral("\n\n") + who.join(QStringLiteral(", "));
-            const auto item = [&](const QString& text, bool right) {
-                auto* i = new QTableWidgetItem(text);
-                i->setToolTip(tip);
-                if (right) i->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-                return i;
-            };
-            findings_->setItem(line, 0, item(what, false));
-            findings_->setItem(line, 1, item(QStringLiteral("%1 su %2").arg(f.rows.size()).arg(g->rows.size()), true));
-            findings_->setItem(line, 2, item(piecesText(static_cast<std::int64_t>(f.times)), true));
-            findings_->setItem(line, 3, item(euroText(f.euro), true));
+    for (const ClassFindingLine& l : classFindingLines(*t, *g)) {
+        const int line = findings_->rowCount();
+        findings_->insertRow(line);
+        const QString tip = l.meaning.isEmpty()
+                                ? QString()
+                                : l.meaning + QStringLiteral("\n\n") + l.students.join(QStringLiteral(", "));
+        for (int c = 0; c < l.cells.size(); ++c) {
+            if (l.cells[c].isEmpty()) continue;
+            auto* i = new QTableWidgetItem(l.cells[c]);
+            if (!tip.isEmpty()) i->setToolTip(tip);
+            if (c > 0) i->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            findings_->setItem(line, c, i);
         }
-    } catch (const Error& e) {
-        findings_->setRowCount(0);
-        findings_->insertRow(0);
-        findings_->setItem(
-            0, 0, new QTableWidgetItem(QStringLiteral("Le analisi non si possono sommare: ") + qstr(e.message())));
     }
     findings_->resizeColumnsToContents();
     findings_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
@@ -672,11 +649,7 @@ QString ClassWindow::askForExport(bool pdf) {
     dialog.setNameFilter(pdf ? QStringLiteral("Documenti PDF (*.pdf)") : QStringLiteral("Tabelle CSV (*.csv)"));
     dialog.setDefaultSuffix(pdf ? QStringLiteral("pdf") : QStringLiteral("csv"));
     dialog.selectFile(pdf ? QStringLiteral("classe.pdf") : QStringLiteral("classe.csv"));
-    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Cerca in:"));
-    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Nome del file:"));
-    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Tipo di file:"));
-    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Salva"));
-    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Annulla"));
+    setItalianLabels(dialog, true);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().constFirst();
 }
@@ -711,11 +684,7 @@ public:
         setOption(QFileDialog::DontUseNativeDialog);
         setAcceptMode(QFileDialog::AcceptOpen);
         setFileMode(QFileDialog::ExistingFile);
-        setLabelText(QFileDialog::LookIn, QStringLiteral("Cerca in:"));
-        setLabelText(QFileDialog::FileName, QStringLiteral("Nome del file:"));
-        setLabelText(QFileDialog::FileType, QStringLiteral("Tipo di file:"));
-        setLabelText(QFileDialog::Accept, QStringLiteral("Apri"));
-        setLabelText(QFileDialog::Reject, QStringLiteral("Annulla"));
+        setItalianLabels(*this, false);
         if (auto* buttons = findChild<QDialogButtonBox*>()) {
             QPushButton* here =
                 buttons->addButton(QStringLiteral("&Usa questa cartella"), QDialogButtonBox::ActionRole);

@@ -21,27 +21,10 @@
 
 namespace fornaval::ui {
 
-namespace {
-
-// The most turns of automatic runs a handed-in game may make, as the class reads it.
-constexpr std::uint64_t kMaxReplayTurns = kMaxClassReplayTurns;
-
-const Beside kHistoryBeside{QSize(1000, 1 << 16), 380, true};
-const Beside kReportBeside{QSize(820, 800), 600, true};
-
-void present(QWidget* window) {
-    if (window->isMinimized()) window->showNormal();
-    window->show();
-    window->raise();
-    window->activateWindow();
-}
-
-}  // namespace
-
 StudentGame::StudentGame(std::string_view text, const std::string& file, const std::string& student, QWidget* owner)
     : file_(file), student_(qstr(student)) {
     const SavedGame saved = parseSavedGame(text, file);
-    session_ = replay(saved, file, quiet_, kMaxReplayTurns);
+    session_ = replay(saved, file, quiet_, kMaxClassReplayTurns);
     info_ = GameInfo{saved.header.scenarioTitle, saved.header.scenarioCode};
     savedOn_ = qstr(saved.header.savedAt);
 

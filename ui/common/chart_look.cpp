@@ -8,6 +8,7 @@
 #include <QLegend>
 #include <QLocale>
 #include <QMargins>
+#include <QToolTip>
 #include <QValueAxis>
 
 namespace fornaval::ui {
@@ -43,6 +44,21 @@ void setUpChart(QChart* chart, const QString& title) {
     chart->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
 }
 
+QValueAxis* valueAxis(QChart* chart, const QString& title, Qt::Alignment where) {
+    auto* axis = new QValueAxis(chart);
+    axis->setTitleText(title);
+    // With numbers in the Italian form, Qt Charts 6.4 draws no label for "%d".
+    axis->setLabelFormat(QStringLiteral("%.0f"));
+    chart->addAxis(axis, where);
+    return axis;
+}
+
+void setTickStep(QValueAxis* axis, double step) {
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(0.0);
+    axis->setTickInterval(step);
+}
+
 void setDayAxis(QValueAxis* axis, int lastDay) {
     axis->setRange(0.0, lastDay);
     int step = 1;
@@ -50,9 +66,26 @@ void setDayAxis(QValueAxis* axis, int lastDay) {
         step = nice;
         if (lastDay / nice <= 8) break;
     }
-    axis->setTickType(QValueAxis::TicksDynamic);
-    axis->setTickAnchor(0.0);
-    axis->setTickInterval(step);
+    setTickStep(axis, step);
+}
+
+QPen linePen(const QColor& colour, qreal width, Qt::PenStyle style) {
+    QPen p(colour, width, style);
+    p.setCapStyle(Qt::FlatCap);
+    p.setJoinStyle(Qt::RoundJoin);
+    return p;
+}
+
+void showChartTip(QWidget* over, const QPoint& at, const QString& text, bool wrap) {
+    if (text.isEmpty()) {
+        QToolTip::hideText();
+        return;
+    }
+    QToolTip::showText(at,
+                       (wrap ? QStringLiteral("<p style=\"white-space:pre-wrap\">")
+                             : QStringLiteral("<p style=\"white-space:pre\">")) +
+                           text.toHtmlEscaped() + QStringLiteral("</p>"),
+                       over);
 }
 
 }  // namespace fornaval::ui

@@ -36,6 +36,10 @@ QString euroText(Money amount) {
            QStringLiteral("%1").arg(cents % 100, 2, 10, QLatin1Char('0'));
 }
 
+QString euroText(double euro) {
+    return euroText(Money::fromCount(static_cast<std::int64_t>(std::llround(euro * kMoneyOneAsNumber))));
+}
+
 QString decimalText(double x, int places) {
     if (!std::isfinite(x)) return QStringLiteral("\u2014");
     QLocale italian(QLocale::Italian, QLocale::Italy);

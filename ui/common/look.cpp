@@ -92,4 +92,6 @@ QFont tahoma(int points, unsigned style) {
     return font;
 }
 
+std::string localPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
 }  // namespace fornaval::ui

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QString>
 
+#include <string>
 #include <string_view>
 
 // Fonts and colours shared by the two windows. Every size here is in layout pixels at
@@ -43,5 +44,8 @@ inline QColor focusColour() { return rgb(0x0B3D91); }
 inline QString qstr(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
+
+// A path as the file functions take it: in the file system's own encoding.
+std::string localPath(const QString& path);
 
 }  // namespace fornaval::ui

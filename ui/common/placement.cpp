@@ -233,4 +233,11 @@ void placeBeside(QWidget& window, QWidget& owner, const Beside& how) {
     });
 }
 
+void present(QWidget* window) {
+    if (window->isMinimized()) window->showNormal();
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 }  // namespace fornaval::ui

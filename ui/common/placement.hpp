@@ -30,6 +30,14 @@ struct Beside {
     bool moveOwner;    // the board may move towards the left of the screen to make room
 };
 
+// How the history and the report go beside their board: the history takes whatever room
+// there is, the report, a page, wants more than the guides.
+inline constexpr Beside kHistoryBeside{QSize(1000, 1 << 16), 380, true};
+inline constexpr Beside kReportBeside{QSize(820, 800), 600, true};
+
+// Shows a window as asked for from a menu: restored if minimised, raised and active.
+void present(QWidget* window);
+
 // Places a top-level window, before it is shown, beside its owner on the owner's screen,
 // frames included: on the right where there is room, else on the left, else (when allowed)
 // on the right after moving the owner left just enough; where there is no room at all,

@@ -13,6 +13,7 @@
 #include "planning/planning.hpp"
 #include "planning/rules.hpp"
 #include "ui/common/look.hpp"
+#include "ui/common/placement.hpp"
 
 namespace fornaval::ui {
 
@@ -440,11 +441,6 @@ HelpWindow::HelpWindow(QWidget* owner, const QString& title, const QSize& size)
 
 void HelpWindow::setHtml(const QString& html) { browser_->setHtml(html); }
 
-void HelpWindow::present() {
-    if (isMinimized()) showNormal();
-    show();
-    raise();
-    activateWindow();
-}
+void HelpWindow::present() { ui::present(this); }
 
 }  // namespace fornaval::ui

@@ -21,19 +21,11 @@ namespace fornaval::ui {
 
 namespace {
 
-QPen pen(const QColor& colour, qreal width, Qt::PenStyle style) {
-    QPen p(colour, width, style);
-    p.setCapStyle(Qt::FlatCap);
-    p.setJoinStyle(Qt::RoundJoin);
-    return p;
-}
-
 // Days on the axis beyond which bars touch: narrower ones would blur into stripes.
 constexpr int kSpacedBars = 60;
 
-// The signs of the findings: a warning triangle, dark edged so that it shows on any colour.
+// The signs of the findings: a warning triangle, edged with palette::signEdge.
 const QColor kSignFill = palette::yellow;
-const QColor kSignEdge{0x5A, 0x4A, 0x00};
 const QColor kLaneFill{0xC9, 0xA9, 0x00};
 constexpr qreal kSignSize = 12.0;
 // How near to a sign, in pixels, a click or the mouse takes it.
@@ -50,15 +42,8 @@ DayChart::DayChart(const QString& title, Unit unit, std::vector<Series> series, 
     setRenderHint(QPainter::Antialiasing);
     viewport()->setMouseTracking(true);
 
-    x_ = new QValueAxis(chart);
-    x_->setTitleText(QStringLiteral("giorno"));
-    // With numbers in the Italian form, Qt Charts 6.4 draws no label for "%d".
-    x_->setLabelFormat(QStringLiteral("%.0f"));
-    y_ = new QValueAxis(chart);
-    y_->setTitleText(unit_ == Unit::euro ? QStringLiteral("euro") : QStringLiteral("pezzi"));
-    y_->setLabelFormat(QStringLiteral("%.0f"));
-    chart->addAxis(x_, Qt::AlignBottom);
-    chart->addAxis(y_, Qt::AlignLeft);
+    x_ = ui::valueAxis(chart, QStringLiteral("giorno"), Qt::AlignBottom);
+    y_ = ui::valueAxis(chart, unit_ == Unit::euro ? QStringLiteral("euro") : QStringLiteral("pezzi"), Qt::AlignLeft);
 
     const auto attach = [&](QAbstractSeries* s) {
         chart->addSeries(s);
@@ -88,7 +73,7 @@ DayChart::DayChart(const QString& title, Unit unit, std::vector<Series> series, 
         if (s.kind != Kind::line) continue;
         auto* line = new QLineSeries;
         line->setName(s.name);
-        line->setPen(pen(s.colour, s.width, s.style));
+        line->setPen(linePen(s.colour, s.width, s.style));
         attach(line);
         drawn_[i] = line;
     }
@@ -102,7 +87,7 @@ DayChart::DayChart(const QString& title, Unit unit, std::vector<Series> series, 
     });
     marker_ = new QLineSeries;
     marker_->setName(QStringLiteral("giorno scelto"));
-    marker_->setPen(pen(QColor(0x44, 0x44, 0x44), 1.5, Qt::DashDotLine));
+    marker_->setPen(linePen(QColor(0x44, 0x44, 0x44), 1.5, Qt::DashDotLine));
     attach(marker_);
     // The findings' lane: bars over their stretches, and the signs on top.
     laneTop_ = new QLineSeries(chart);
@@ -118,7 +103,7 @@ DayChart::DayChart(const QString& title, Unit unit, std::vector<Series> series, 
     signs_->setMarkerShape(QScatterSeries::MarkerShapeTriangle);
     signs_->setMarkerSize(kSignSize);
     signs_->setColor(kSignFill);
-    signs_->setBorderColor(kSignEdge);
+    signs_->setBorderColor(palette::signEdge);
     attach(signs_);
 
     // A click on a legend entry hides or shows its series; the entry stays, dimmed.
@@ -257,9 +242,7 @@ void DayChart::fitAxes() {
     if (high - low < 4.0) high = low + 4.0;
     const int ticks = std::clamp(static_cast<int>(chart()->plotArea().height() / 30.0), 2, 6);
     const double step = niceStep(high - low, ticks);
-    y_->setTickType(QValueAxis::TicksDynamic);
-    y_->setTickAnchor(0.0);
-    y_->setTickInterval(step);
+    setTickStep(y_, step);
     double top = std::ceil(high / step) * step;
     // The findings' lane above the figures, so that no sign hides one.
     if (marksShown()) {
@@ -432,14 +415,7 @@ void DayChart::mouseMoveEvent(QMouseEvent* event) {
         const std::optional<double> day = dayAt(event->position());
         text = day ? valuesAt(*day) : QString();
     }
-    if (text.isEmpty())
-        QToolTip::hideText();
-    else
-        QToolTip::showText(event->globalPosition().toPoint(),
-                           (sentences ? QStringLiteral("<p style=\"white-space:pre-wrap\">")
-                                      : QStringLiteral("<p style=\"white-space:pre\">")) +
-                               text.toHtmlEscaped() + QStringLiteral("</p>"),
-                           viewport());
+    showChartTip(viewport(), event->globalPosition().toPoint(), text, sentences);
 }
 
 void DayChart::leaveEvent(QEvent* event) {

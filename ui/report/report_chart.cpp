@@ -11,6 +11,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include "ui/common/chart_look.hpp"
 #include "ui/common/figure_text.hpp"
 #include "ui/history/day_chart.hpp"
 
@@ -23,7 +24,6 @@ constexpr int kChartObject = QTextFormat::UserObject + 1;
 const QColor kGrid{0xDD, 0xDD, 0xDD};
 const QColor kAxis{0x88, 0x88, 0x88};
 const QColor kText{0x33, 0x33, 0x33};
-const QColor kSignEdge{0x5A, 0x4A, 0x00};
 
 struct Line {
     std::vector<QPointF> points;  // (day, value)
@@ -44,7 +44,7 @@ void sign(QPainter& p, QPointF at, qreal size, int number, const QFont& font) {
     triangle.lineTo(at.x() + size / 2, at.y() + size / 2);
     triangle.lineTo(at.x() - size / 2, at.y() + size / 2);
     triangle.closeSubpath();
-    p.setPen(QPen(kSignEdge, size / 10));
+    p.setPen(QPen(palette::signEdge, size / 10));
     p.setBrush(palette::yellow);
     p.drawPath(triangle);
     if (number <= 0) return;
@@ -120,10 +120,7 @@ void panel(QPainter& p, const QRectF& area, const QString& title, const std::vec
         QPolygonF poly;
         poly.reserve(static_cast<qsizetype>(l.points.size()));
         for (const QPointF& d : l.points) poly << QPointF(x(d.x()), y(d.y()));
-        QPen pen(l.colour, (l.style == Qt::SolidLine ? 1.3 : 1.1) * pt, l.style);
-        pen.setCapStyle(Qt::FlatCap);
-        pen.setJoinStyle(Qt::RoundJoin);
-        p.setPen(pen);
+        p.setPen(linePen(l.colour, (l.style == Qt::SolidLine ? 1.3 : 1.1) * pt, l.style));
         p.setBrush(Qt::NoBrush);
         p.drawPolyline(poly);
     }

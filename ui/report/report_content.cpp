@@ -177,13 +177,14 @@ ReportContent reportContent(const GameLog& log, const GameInfo& info, const Poli
     const bool bestShown = best && best->failure.empty() && best->best.found;
     r.comparison.columns << QStringLiteral("Tu") << QStringLiteral("Politica di pianificazione");
     if (bestShown) r.comparison.columns << QStringLiteral("Migliore impostazione");
-    for (const IndicatorInfo* compared : kCompared) {
-        const IndicatorInfo& i = *compared;
+    // An indicator for the player, the policy and, when it was found, the best setting.
+    const auto comparedRow = [&](const IndicatorInfo& i) {
         ReportTable::Row row{qstr(i.label), std::string(i.name), {figure(i, player.total)}};
         row.figures.push_back(policyPlayed ? figure(i, comparison.policy.total) : none());
         if (bestShown) row.figures.push_back(figure(i, best->indicators.total));
-        r.comparison.rows.push_back(std::move(row));
-    }
+        return row;
+    };
+    for (const IndicatorInfo* compared : kCompared) r.comparison.rows.push_back(comparedRow(*compared));
 
     r.share = comparison.share;
     if (!policyPlayed) {
@@ -224,12 +225,7 @@ ReportContent reportContent(const GameLog& log, const GameInfo& info, const Poli
             r.bestNote += QStringLiteral(" Il tuo profitto ne è il %1%.").arg(decimalText(*share, 1));
     }
 
-    for (const IndicatorInfo& i : indicatorRows()) {
-        ReportTable::Row row{qstr(i.label), std::string(i.name), {figure(i, player.total)}};
-        row.figures.push_back(policyPlayed ? figure(i, comparison.policy.total) : none());
-        if (bestShown) row.figures.push_back(figure(i, best->indicators.total));
-        r.comparedRows.rows.push_back(std::move(row));
-    }
+    for (const IndicatorInfo& i : indicatorRows()) r.comparedRows.rows.push_back(comparedRow(i));
     r.comparedRows.columns = r.comparison.columns;
 
     r.analysis = analysis;
