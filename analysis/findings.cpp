@@ -867,12 +867,9 @@ std::string findingHeading(const Finding& f) {
 }
 
 std::string sentenceEuro(Money m) {
-    // To the cent, half away from zero, in wide arithmetic: the money range's ends round too.
-    const __int128 count = m.count();
-    const __int128 cents = (count < 0 ? count - 50 : count + 50) / 100;
-    const auto whole = static_cast<std::uint64_t>((cents < 0 ? -cents : cents) / 100);
-    const auto part = static_cast<unsigned>((cents < 0 ? -cents : cents) % 100);
-    std::string out = (cents < 0 ? "-" : "") + std::to_string(whole);
+    const Cents c = centsOf(m);
+    std::string out = (c.negative ? "-" : "") + std::to_string(c.magnitude / 100);
+    const auto part = static_cast<unsigned>(c.magnitude % 100);
     if (part == 0) return out;
     char buf[4];
     std::snprintf(buf, sizeof buf, "%02u", part);

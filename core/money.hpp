@@ -61,6 +61,21 @@ private:
     std::int64_t count_ = 0;
 };
 
+// An amount to the cent, as people are shown it: whole cents rounded half away from zero
+// by integer arithmetic, with no minus before an amount that rounds to zero.
+struct Cents {
+    std::uint64_t magnitude = 0;  // the whole range's ends included
+    bool negative = false;
+};
+constexpr Cents centsOf(Money m) {
+    const std::int64_t v = m.count();
+    const std::uint64_t magnitude =
+        v < 0 ? std::uint64_t(0) - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+    constexpr std::uint64_t unit = Money::kCountsPerUnit / 100;
+    const std::uint64_t c = magnitude / unit + (magnitude % unit >= unit / 2 ? 1 : 0);
+    return {c, v < 0 && c > 0};
+}
+
 // One unit of money, and its count as a number for formulas that work on counts.
 inline constexpr Money kMoneyOne = Money::units(1);
 inline constexpr double kMoneyOneAsNumber = 10000.0;

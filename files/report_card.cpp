@@ -11,18 +11,13 @@ namespace fornaval {
 
 namespace {
 
-// Euro to the cent, rounded half away from zero by integer arithmetic, as Pagella shows it.
+// Euro to the cent with the given mark, as Pagella shows it.
 std::string cents(Money m, char mark) {
-    const std::int64_t v = m.count();
-    const std::uint64_t magnitude =
-        v < 0 ? std::uint64_t(0) - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
-    const std::uint64_t unit = Money::kCountsPerUnit / 100;
-    std::uint64_t c = magnitude / unit;
-    if (magnitude % unit >= unit / 2) ++c;
-    std::string out = v < 0 && c > 0 ? "-" : "";
-    out += std::to_string(c / 100);
+    const Cents c = centsOf(m);
+    std::string out = c.negative ? "-" : "";
+    out += std::to_string(c.magnitude / 100);
     out += mark;
-    const std::uint64_t rest = c % 100;
+    const std::uint64_t rest = c.magnitude % 100;
     out += static_cast<char>('0' + rest / 10);
     out += static_cast<char>('0' + rest % 10);
     return out;

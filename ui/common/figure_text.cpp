@@ -26,14 +26,9 @@ QString piecesText(std::int64_t pieces) {
 }
 
 QString euroText(Money amount) {
-    // Whole cents by integer arithmetic: no binary fraction decides a rounding.
-    const std::uint64_t magnitude = magnitudeOf(amount.count());
-    const std::uint64_t unit = Money::kCountsPerUnit / 100;
-    std::uint64_t cents = magnitude / unit;
-    if (magnitude % unit >= unit / 2) ++cents;
-    const QString sign = amount < Money() && cents > 0 ? QStringLiteral("-") : QString();
-    return sign + grouped(cents / 100) + QLatin1Char(',') +
-           QStringLiteral("%1").arg(cents % 100, 2, 10, QLatin1Char('0'));
+    const Cents c = centsOf(amount);
+    return (c.negative ? QStringLiteral("-") : QString()) + grouped(c.magnitude / 100) + QLatin1Char(',') +
+           QStringLiteral("%1").arg(c.magnitude % 100, 2, 10, QLatin1Char('0'));
 }
 
 QString euroText(double euro) {
