@@ -17,9 +17,14 @@
 
 #include <zip.h>
 
+#include "temp_files.hpp"
+
 // Runs the headless driver as a whole process, as a teacher or an outside check would.
 // FORNAVAL_SIM_COMMAND in the environment runs another build of it instead (the
 // WebAssembly one under node, say).
+
+using fornaval::test::Folder;
+using fornaval::test::slurp;
 
 namespace {
 
@@ -28,11 +33,6 @@ struct Outcome {
     std::string out;
     std::string err;
 };
-
-std::string slurp(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 Outcome sim(const std::string& args, const std::string* script = nullptr) {
     const auto dir = std::filesystem::temp_directory_path() / ("fornaval-cli-" + std::to_string(::getpid()));
@@ -51,19 +51,6 @@ Outcome sim(const std::string& args, const std::string* script = nullptr) {
 }
 
 Outcome script(const std::string& text) { return sim("script --seed 0", &text); }
-
-// A folder of its own for files a test writes and reads.
-struct Folder {
-    Folder() : path(std::filesystem::temp_directory_path() / ("fornaval-files-" + std::to_string(::getpid()))) {
-        std::filesystem::create_directories(path);
-    }
-    ~Folder() { std::filesystem::remove_all(path); }
-    std::string operator/(const std::string& name) const { return (path / name).string(); }
-    void write(const std::string& name, const std::string& text) const {
-        std::ofstream(path / name, std::ios::binary) << text;
-    }
-    std::filesystem::path path;
-};
 
 int lineCount(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
 

@@ -24,6 +24,7 @@
 #include "files/session.hpp"
 #include "files/text.hpp"
 #include "session_dump.hpp"
+#include "temp_files.hpp"
 
 // Files at their edges: saved games opened and saved again, texts with carriage returns
 // and control characters, files too large, lines read one at a time, and writes onto
@@ -256,27 +257,6 @@ TEST(Text, EscapedForAOneLineMessageAndATerminal) {
 }
 
 // A folder of its own for the files a test writes.
-struct Folder {
-    Folder() : path(std::filesystem::temp_directory_path() / ("fornaval-edges-" + std::to_string(::getpid()))) {
-        std::filesystem::remove_all(path);
-        std::filesystem::create_directories(path);
-    }
-    ~Folder() { std::filesystem::remove_all(path); }
-    std::string operator/(const std::string& name) const { return (path / name).string(); }
-    std::vector<std::string> names() const {
-        std::vector<std::string> out;
-        for (const auto& e : std::filesystem::directory_iterator(path)) out.push_back(e.path().filename().string());
-        std::sort(out.begin(), out.end());
-        return out;
-    }
-    std::filesystem::path path;
-};
-
-std::string slurp(const std::string& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // Lines read a piece at a time are the lines of the text read whole, across the pieces'
 // edges, whatever ends them.
 TEST(Text, LinesReadOneAtATimeAreTheLinesOfTheWholeText) {

@@ -7,17 +7,15 @@
 #include <string>
 
 #include "fuzz/files_check.hpp"
+#include "temp_files.hpp"
 
 // The file parsers' fuzz targets' checks, run over the corpus of hostile files kept with
 // them and over those files cut and changed at random: the suite covers them even where
 // libFuzzer is missing, and a file that once broke a parser stays a test.
 
-namespace {
+using fornaval::test::slurp;
 
-std::string slurp(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+namespace {
 
 void overCorpus(const char* folder, void (*check)(const std::uint8_t*, std::size_t)) {
     std::mt19937 gen(20261217);
