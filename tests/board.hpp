@@ -63,6 +63,16 @@ private:
     std::size_t next_ = 0;
 };
 
+// Numbers below a bound from a seed, the same on every machine: a linear congruential
+// sequence, its low bits dropped.
+struct Rng {
+    std::uint32_t state;
+    std::uint32_t operator()(std::uint32_t below) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % below;
+    }
+};
+
 // A clock whose words no replay could guess: a saved game must carry them.
 class CountingClock final : public Clock {
 public:

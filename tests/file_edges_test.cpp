@@ -35,14 +35,6 @@ using namespace fornaval::test;
 
 namespace {
 
-struct Rng {
-    std::uint32_t state;
-    std::uint32_t operator()(std::uint32_t below) {
-        state = state * 1664525u + 1013904223u;
-        return (state >> 8) % below;
-    }
-};
-
 // Texts a person, an editor or a careless file may put in a field: carriage returns at
 // the end and inside, blanks, backslashes, a leading #, letters beyond ASCII, nothing.
 std::string oddText(Rng& pick) {

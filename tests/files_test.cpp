@@ -33,7 +33,7 @@ namespace {
 // Random lines a person could (mostly) type at the windows in the session's state.
 class RandomPlayer {
 public:
-    explicit RandomPlayer(std::uint32_t seed) : rng_(seed) {}
+    explicit RandomPlayer(std::uint32_t seed) : rng_{seed} {}
 
     std::string next(const Session& s) {
         const bool shown = s.parametersShown();
@@ -58,10 +58,7 @@ public:
 private:
     static constexpr const char* kNodeSuffix[] = {"M", "N1", "N2", "N3"};
 
-    std::uint32_t pick(std::uint32_t below) {
-        rng_ = rng_ * 1664525u + 1013904223u;
-        return (rng_ >> 8) % below;
-    }
+    std::uint32_t pick(std::uint32_t below) { return rng_(below); }
     std::string order() {
         static const char* const kOdd[] = {"abc", "", " 5", "007", "-3", "<b>x</b>", "1,5"};
         return pick(8) == 0 ? kOdd[pick(7)] : std::to_string(pick(40));
@@ -79,7 +76,7 @@ private:
             default: return "riduzione 0," + std::to_string(pick(100));
         }
     }
-    std::uint32_t rng_;
+    Rng rng_;
 };
 
 struct RoundTrip {

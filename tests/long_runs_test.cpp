@@ -19,6 +19,7 @@
 
 using namespace fornaval;
 using fornaval::test::CountingClock;
+using fornaval::test::Rng;
 using fornaval::test::stateOf;
 
 namespace {
@@ -44,7 +45,7 @@ public:
 // through "Vedi Dati", and suggestions that fail past the last day.
 class LongGamePlayer {
 public:
-    explicit LongGamePlayer(std::uint32_t seed) : rng_(seed) {}
+    explicit LongGamePlayer(std::uint32_t seed) : rng_{seed} {}
 
     std::string next(const Session& s) {
         const std::uint32_t r = pick(100);
@@ -68,10 +69,7 @@ public:
 private:
     static constexpr const char* kNodeSuffix[] = {"M", "N1", "N2", "N3"};
 
-    std::uint32_t pick(std::uint32_t below) {
-        rng_ = rng_ * 1664525u + 1013904223u;
-        return (rng_ >> 8) % below;
-    }
+    std::uint32_t pick(std::uint32_t below) { return rng_(below); }
     std::string order() {
         static const char* const kOdd[] = {"abc", "", "007", "-3", "1,5"};
         return pick(6) == 0 ? kOdd[pick(5)] : std::to_string(pick(60));
@@ -90,7 +88,7 @@ private:
             default: return "Viaggio_M " + std::to_string(pick(20));
         }
     }
-    std::uint32_t rng_;
+    Rng rng_;
 };
 
 struct Played {
