@@ -50,6 +50,10 @@ Parsed parse(std::string_view text, const std::string& name, std::string_view ma
         throw Error(escaped(name) + ": larger than " + std::to_string(kMaxGameFileBytes >> 20) +
                     " MiB, the most a saved game or a scenario may hold");
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // a byte order mark some editors add
+    const auto notThisKind = [&] {
+        return Error(escaped(name) + ": not a Fornaval " + std::string(kind) + " (its first line is not \"" +
+                     std::string(mark) + "\")");
+    };
     Parsed p;
     std::size_t number = 0;
     enum class Part { first, header, body } part = Part::first;
@@ -59,9 +63,7 @@ Parsed parse(std::string_view text, const std::string& name, std::string_view ma
         ++number;
         if (!isUtf8Text(line)) bad(name, number, "not UTF-8 text (or a NUL byte)");
         if (part == Part::first) {
-            if (line != mark)
-                throw Error(escaped(name) + ": not a Fornaval " + std::string(kind) + " (its first line is not \"" +
-                            std::string(mark) + "\")");
+            if (line != mark) throw notThisKind();
             part = Part::header;
             return;
         }
@@ -104,9 +106,7 @@ Parsed parse(std::string_view text, const std::string& name, std::string_view ma
         if (std::exchange(marked, false) && l.kind != ScriptLine::Kind::Dump) p.marked.push_back(p.body.size());
         if (l.kind != ScriptLine::Kind::Dump) p.body.emplace_back(number, std::move(l));
     });
-    if (part == Part::first)
-        throw Error(escaped(name) + ": not a Fornaval " + std::string(kind) + " (its first line is not \"" +
-                    std::string(mark) + "\")");
+    if (part == Part::first) throw notThisKind();
     if (!format) bad(name, number + 1, "the header gives no format version (\"# formato: 1\")");
     return p;
 }

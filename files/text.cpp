@@ -62,6 +62,11 @@ std::vector<std::string_view> splitLines(std::string_view text) {
 std::string escaped(std::string_view text) {
     std::string out;
     out.reserve(text.size());
+    const auto hexByte = [&out](unsigned char b) {
+        out += "\\x";
+        out += kHex[b >> 4];
+        out += kHex[b & 15];
+    };
     for (std::size_t i = 0; i < text.size();) {
         const auto c = static_cast<unsigned char>(text[i]);
         switch (c) {
@@ -72,16 +77,12 @@ std::string escaped(std::string_view text) {
             case '\0': out += "\\0"; break;
             default:
                 if (c < 0x20 || c == 0x7F) {
-                    out += "\\x";
-                    out += kHex[c >> 4];
-                    out += kHex[c & 15];
+                    hexByte(c);
                 } else if (c >= 0x80) {
                     char32_t cp = 0;
                     const std::size_t len = decodeAt(text, i, cp);
                     if (len == 0) {  // not UTF-8: the byte
-                        out += "\\x";
-                        out += kHex[c >> 4];
-                        out += kHex[c & 15];
+                        hexByte(c);
                     } else if (cp < 0xA0) {  // a C1 control, which a terminal may obey
                         out += "\\u00";
                         out += kHex[cp >> 4];

@@ -103,9 +103,10 @@ LabResult Coordinator::run(const std::function<void(std::uint64_t, std::uint64_t
     // Units go out in order, to this rank's threads and to the others alike. After a
     // failure none goes out; those under way run to their end, so the first failure in
     // the order of play is found, whoever plays what.
+    const auto unitsLeft = [&] { return !tally.failed() && next != plan_.units(); };  // the lock held
     const auto take = [&]() -> std::optional<std::uint64_t> {
         std::lock_guard<std::mutex> guard(lock);
-        if (tally.failed() || next == plan_.units()) return std::nullopt;
+        if (!unitsLeft()) return std::nullopt;
         return next++;
     };
     const auto deliver = [&](std::uint64_t unit, LabUnitGames&& games) {
@@ -175,7 +176,7 @@ LabResult Coordinator::run(const std::function<void(std::uint64_t, std::uint64_t
             bool more = false;
             {
                 std::lock_guard<std::mutex> guard(lock);
-                more = !tally.failed() && next != plan_.units();
+                more = unitsLeft();
             }
             if (localDone.load() && !away && !more) break;
             if (!busy) std::this_thread::sleep_for(kIdle);
