@@ -188,21 +188,11 @@ void findInArchive(std::vector<ClassSource>&, const std::string& path) {
 
 void findInFolder(std::vector<ClassSource>& into, const std::string& path) {
     std::vector<std::string> found;
-    std::error_code ec;
-    fs::recursive_directory_iterator it(path, ec), end;
-    if (ec) throw Error(escaped(path) + ": cannot read the folder: " + ec.message());
-    for (; it != end; it.increment(ec)) {
-        if (ec) throw Error(escaped(path) + ": cannot read the folder: " + ec.message());
-        const fs::directory_entry& e = *it;
-        std::error_code kind;
-        // Links to files are followed; links to folders are not, so no loop can form.
-        if (!e.is_regular_file(kind) || !endsWithFvl(e.path().filename().string())) continue;
-        const std::string p = e.path().generic_string();
-        if (isSystemLeftover(p)) continue;
+    forEachFileUnder(path, [&](const std::string& p) {
+        if (!endsWithFvl(p) || isSystemLeftover(p)) return;
         if (into.size() + found.size() >= kMaxClassGames) throw TooMany{};
         found.push_back(p);
-    }
-    if (ec) throw Error(escaped(path) + ": cannot read the folder: " + ec.message());
+    });
     std::sort(found.begin(), found.end());
     for (std::string& p : found) {
         ClassSource s;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +40,14 @@ inline constexpr std::size_t kQuotedBytes = 200;
 // was left out, so that the message stays one line a person can read.
 std::string quotedText(std::string_view text, std::size_t most = kQuotedBytes);
 
+// The most characters of a text a table of fornaval-sim shows.
+inline constexpr std::size_t kCellChars = 100;
+
+// A text as a table shows it: escaped, and one of more than `most` characters (in its
+// escaped form) shortened in the middle around an ellipsis and followed by how long it
+// was, "0,51234…678 (8388608 caratteri)", so that a line stays a line a person can read.
+std::string cellText(std::string_view text, std::size_t most = kCellChars);
+
 // The length in bytes of the well-formed UTF-8 character that starts the text, with its
 // code point; 0 for a byte that starts none (overlong forms and surrogates included).
 std::size_t utf8Char(std::string_view text, char32_t& c);
@@ -46,10 +55,18 @@ std::size_t utf8Char(std::string_view text, char32_t& c);
 // Whether the text is valid UTF-8 with no NUL character.
 bool isUtf8Text(std::string_view text);
 
-// Reads a whole file ("-" is standard input). Fails with an Error naming the path when
-// it cannot be read as a file of text: missing, a directory, a read that fails midway,
-// or larger than maxBytes (said before more than that is read).
+// Reads a whole file ("-" is standard input, whatever it is). Fails with an Error naming
+// the path when it cannot be read as a file of text: missing, a directory, not a regular
+// file (a FIFO, a device or a socket, refused without waiting on it), a read that fails
+// midway, or larger than maxBytes (said before more than that is read).
 std::string readFile(const std::string& path, std::size_t maxBytes = std::size_t(1) << 30);
+
+// Calls file(path) for every regular file under a folder, subfolders included: links to
+// files are followed, links to folders are not (no loop can form), and what is not a
+// regular file (a FIFO, a device, a socket) is passed over, never opened. A path keeps
+// the bytes of its names, UTF-8 or not. Fails with an Error naming the folder when it,
+// or a folder in it, cannot be read.
+void forEachFileUnder(const std::string& folder, const std::function<void(const std::string&)>& file);
 
 // Reads a file of lines ("-" is standard input) one line at a time, as splitLines splits
 // them, so that a file of any length takes the memory of its longest line.
@@ -87,7 +104,10 @@ private:
 // - a regular file, or a name that does not exist yet, is written to a temporary file in
 //   the same folder, flushed to disk, then renamed into place, so the file is either the
 //   old one or the new one, never half; SIGINT, SIGTERM and SIGHUP wait meanwhile, so
-//   that no temporary file is left behind. A symbolic link stays, and its file is written;
+//   that no temporary file is left behind. A file replaced keeps its permissions, and its
+//   owner and group where the system allows (else its group gets no more than others);
+//   a new file gets 0666 less the umask. A symbolic link stays, and its file is written;
+//   another hard link of a replaced file keeps the old text;
 // - a character device or a FIFO (a terminal, /dev/null) is written in place, a FIFO only
 //   while someone reads it;
 // - a directory, a block device or a socket is refused.

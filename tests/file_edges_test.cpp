@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -337,6 +341,116 @@ TEST(Writes, OnlyRegularFilesAreReplaced) {
     if (null != "/dev/null") expected.push_back("null");
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(f.names(), expected) << "no temporary file";
+}
+
+struct stat statOf(const std::string& p) {
+    struct stat st {};
+    ::lstat(p.c_str(), &st);
+    return st;
+}
+
+// A file written over keeps its permissions, and its owner and group where the system
+// allows; a new one gets an ordinary document's. The fault this pins: every write made a
+// new file of mode 0666 less the umask, owned by the writer, so that a grade sheet of
+// mode 0600 became 0644 (also through a symbolic link) and, written by root, root's.
+TEST(Writes, AFileWrittenOverKeepsItsModeAndOwner) {
+    Folder f;
+    const std::pair<const char*, mode_t> modes[] = {
+        {"voti.csv", 0600}, {"condiviso.csv", 0664}, {"eseguibile", 0750}, {"sola-lettura.csv", 0444}};
+    for (const auto& [name, mode] : modes) {
+        SCOPED_TRACE(name);
+        f.write(name, "old");
+        ASSERT_EQ(::chmod((f / name).c_str(), mode), 0);
+        writeFileAtomically(f / name, "new");
+        EXPECT_EQ(slurp(f / name), "new");
+        EXPECT_EQ(statOf(f / name).st_mode & 07777, mode);
+    }
+    // Through a symbolic link: the link stays, its file keeps its mode.
+    std::filesystem::create_symlink(f / "voti.csv", f.path / "link.csv");
+    writeFileAtomically(f / "link.csv", "through the link");
+    EXPECT_TRUE(S_ISLNK(statOf(f / "link.csv").st_mode));
+    EXPECT_EQ(slurp(f / "voti.csv"), "through the link");
+    EXPECT_EQ(statOf(f / "voti.csv").st_mode & 07777, 0600u);
+    // A new file: an ordinary document's mode.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    writeFileAtomically(f / "nuovo.csv", "new");
+    EXPECT_EQ(statOf(f / "nuovo.csv").st_mode & 07777, 0666 & ~mask);
+    // A file with two names is replaced under the name given; the other keeps the old text.
+    f.write("a.csv", "old");
+    ASSERT_EQ(::link((f / "a.csv").c_str(), (f / "b.csv").c_str()), 0);
+    writeFileAtomically(f / "a.csv", "new");
+    EXPECT_EQ(slurp(f / "a.csv"), "new");
+    EXPECT_EQ(slurp(f / "b.csv"), "old");
+
+    if (::geteuid() != 0) return;  // the rest gives files to others
+    // Root writing a student's file gives it back to the student.
+    f.write("studente.fvl", "old");
+    ASSERT_EQ(::chown((f / "studente.fvl").c_str(), 4242, 4343), 0);
+    writeFileAtomically(f / "studente.fvl", "new");
+    EXPECT_EQ(statOf(f / "studente.fvl").st_uid, 4242u);
+    EXPECT_EQ(statOf(f / "studente.fvl").st_gid, 4343u);
+    // Someone else, outside the file's group, writing it in a folder open to all: the group
+    // cannot stay, and the new one gets no more than others did.
+    std::filesystem::create_directories(f.path / "aperta");
+    ASSERT_EQ(::chmod((f.path / "aperta").c_str(), 0777), 0);
+    const std::string shared = (f.path / "aperta" / "voti.csv").string();
+    std::ofstream(shared) << "old";
+    ASSERT_EQ(::chown(shared.c_str(), 4242, 4343), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), 0640), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+        try {
+            writeFileAtomically(shared, "new");
+        } catch (...) {
+            ::_exit(4);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(slurp(shared), "new");
+    EXPECT_EQ(statOf(shared).st_uid, 65534u);
+    EXPECT_EQ(statOf(shared).st_mode & 07777, 0600u) << "the writer's group may not read what 4343 could";
+}
+
+// What is neither a regular file nor a folder is refused as a saved game, a scenario or
+// a class's game, naming it, at once: a FIFO nobody writes into used to block the
+// reading for ever (opening one waits for a writer), a device to be read as one.
+TEST(Reads, OnlyRegularFilesAreRead) {
+    Folder f;
+    ASSERT_EQ(::mkfifo((f / "fifo").c_str(), 0666), 0);
+    std::string null = f / "null";
+    if (::mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) null = "/dev/null";
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = f / "socket";
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    f.write("a.fvl", "text");
+    std::filesystem::create_symlink(f / "fifo", f.path / "link.fvl");
+    const std::pair<std::string, std::string> cases[] = {
+        {f / "fifo", "fifo: cannot read: it is a FIFO (a named pipe), not a file"},
+        {f / "link.fvl", "link.fvl: cannot read: it is a FIFO (a named pipe), not a file"},
+        {null, "null: cannot read: it is a character device, not a file"},
+        {socketPath, "socket: cannot read: it is a socket, not a file"},
+        {f.path.string(), "cannot read: it is a directory"},
+    };
+    ::alarm(10);  // a read that waits ends the test here
+    for (const auto& [path, message] : cases) {
+        SCOPED_TRACE(path);
+        EXPECT_NE(errorOf([&] { readFile(path); }).find(message), std::string::npos)
+            << errorOf([&] { readFile(path); });
+        EXPECT_NE(errorOf([&] { readGameFile(path); }).find(message), std::string::npos);
+    }
+    ::alarm(0);
+    EXPECT_EQ(readFile(f / "a.fvl"), "text");
+    ::close(sock);
 }
 
 // SIGTERM while a large file is written leaves the old file or the whole new one, and no
