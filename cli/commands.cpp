@@ -42,6 +42,11 @@ void studentOption(const std::string& name) {
                          escaped(name) + "'"};
     if (headerValue(name, kMaxStudentName) != kept)
         throw UsageError{"--studente takes a name of at most " + std::to_string(kMaxStudentName) + " characters"};
+    try {
+        checkStudentName(name);
+    } catch (const Error& e) {
+        throw UsageError{"--studente: " + e.message()};
+    }
 }
 
 CsvDialect dialectOption(const std::string& name) {
@@ -285,7 +290,7 @@ int runReplay(const ReplayOptions& o) {
     if (!session) return 2;
     Stdout out;
     if (!header.scenarioTitle.empty())
-        out.line("scenario: " + escaped(header.scenarioTitle) + " (codice " + escaped(header.scenarioCode) + ")");
+        out.line("scenario: " + cellText(header.scenarioTitle) + " (codice " + cellText(header.scenarioCode) + ")");
     out.text(indicatorTable(indicators(session->game().log())));
     if (!writeAsked(out, o.csv, o.csv.empty() ? "" : dayLogCsv(session->game().log(), dialect))) return 1;
     return finish(out, 0);
@@ -303,18 +308,19 @@ int runReport(const ReportOptions& o) {
         out.text(gameReportJson(report));
         return finish(out, 0);
     }
-    out.line("partita: " + escaped(o.file));
-    if (!header.student.empty()) out.line("studente: " + escaped(header.student));
+    // Texts from the file, each shortened past a line's worth: a parameter may hold megabytes.
+    out.line("partita: " + cellText(o.file));
+    if (!header.student.empty()) out.line("studente: " + cellText(header.student));
     out.line("scenario: " + (header.scenarioTitle.empty()
                                  ? std::string("nessuno")
-                                 : escaped(header.scenarioTitle) + " (codice " + escaped(header.scenarioCode) + ")"));
-    if (!header.savedAt.empty()) out.line("salvata: " + escaped(header.savedAt));
+                                 : cellText(header.scenarioTitle) + " (codice " + cellText(header.scenarioCode) + ")"));
+    if (!header.savedAt.empty()) out.line("salvata: " + cellText(header.savedAt));
     if (!log.empty()) {
         out.line("parametri all'inizio:");
         const ParameterTexts& p = log.parameterSets().front();
         for (std::size_t i = 0; i < kParamCount; ++i) {
             const auto f = static_cast<ParamField>(i);
-            out.line("  " + std::string(info(f).name) + " = " + escaped(p[f]));
+            out.line("  " + std::string(info(f).name) + " = " + cellText(p[f]));
         }
     }
     out.line("");

@@ -33,8 +33,13 @@ bool headerField(std::string_view line, std::string_view& key, std::string_view&
     return true;
 }
 
+struct HeaderField {
+    std::string_view key, value;
+    std::size_t line;
+};
+
 struct Parsed {
-    std::vector<std::pair<std::string_view, std::string_view>> header;
+    std::vector<HeaderField> header;
     std::vector<std::pair<std::size_t, ScriptLine>> body;
     std::vector<std::size_t> marked;                                // indexes in body of the lines after a kRunDayMark
     std::optional<std::pair<std::size_t, ScriptLine::Kind>> first;  // the first script line, dumps included
@@ -72,7 +77,7 @@ Parsed parse(std::string_view text, const std::string& name, std::string_view ma
                 std::string_view key, value;
                 if (!headerField(line, key, value)) return;  // a plain comment
                 if (key != "formato") {
-                    p.header.emplace_back(key, value);
+                    p.header.push_back({key, value, number});
                     return;
                 }
                 const auto n = parseWord(value);
@@ -196,6 +201,51 @@ std::string oneLine(std::string_view text, std::size_t maxChars = std::string::n
 
 }  // namespace
 
+std::optional<char32_t> hiddenCharacter(std::string_view text) {
+    // Unicode 15's format characters (general category Cf), as ranges.
+    static constexpr std::pair<char32_t, char32_t> kFormat[] = {
+        {0x00AD, 0x00AD},   {0x0600, 0x0605},   {0x061C, 0x061C},   {0x06DD, 0x06DD},   {0x070F, 0x070F},
+        {0x0890, 0x0891},   {0x08E2, 0x08E2},   {0x180E, 0x180E},   {0x200B, 0x200F},   {0x202A, 0x202E},
+        {0x2060, 0x2064},   {0x2066, 0x206F},   {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD},
+        {0x110CD, 0x110CD}, {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001},
+        {0xE0020, 0xE007F},
+    };
+    while (!text.empty()) {
+        const auto [cp, n] = codePoint(text);
+        text.remove_prefix(n == 0 ? 1 : n);
+        if (n == 0 || cp < 0xAD) continue;
+        for (const auto& [first, last] : kFormat)
+            if (cp >= first && cp <= last) return cp;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+std::string codeName(char32_t c) {
+    char text[16];
+    std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(c));
+    return text;
+}
+
+std::string hiddenCharacterError(char32_t c) {
+    return "the student's name holds " + codeName(c) +
+           ", a character that is invisible or turns the text around it, so that the name would not read as "
+           "it is written";
+}
+
+}  // namespace
+
+void checkStudentName(std::string_view name) {
+    if (const auto c = hiddenCharacter(name)) throw Error(hiddenCharacterError(*c));
+}
+
+std::string hiddenCharacterNotice(char32_t c) {
+    return "Il nome non pu\u00F2 contenere " + codeName(c) +
+           ", un carattere invisibile o che cambia il verso del testo: il nome non si leggerebbe come \u00E8 "
+           "scritto.";
+}
+
 std::string headerValue(std::string_view text, std::size_t maxChars) {
     const std::string out = oneLine(text, maxChars);
     const std::size_t first = out.find_first_not_of(' ');
@@ -233,7 +283,7 @@ Scenario parseScenario(std::string_view text, const std::string& name) {
     const Parsed p = parse(text, name, kScenarioMark, "scenario");
     Scenario s;
     bool described = false;
-    for (const auto& [key, value] : p.header) {
+    for (const auto& [key, value, line] : p.header) {
         if (key == "titolo") s.title = value;
         if (key == "descrizione") {
             if (std::exchange(described, true)) s.description += '\n';
@@ -279,11 +329,14 @@ std::string savedGameText(const SavedGameHeader& h, const std::vector<std::strin
 SavedGame parseSavedGame(std::string_view text, const std::string& name) {
     Parsed p = parse(text, name, kGameMark, "saved game");
     SavedGame g;
-    for (const auto& [key, value] : p.header) {
+    for (const auto& [key, value, line] : p.header) {
         if (key == "scenario") g.header.scenarioTitle = value;
         if (key == "codice") g.header.scenarioCode = value;
         if (key == "salvata") g.header.savedAt = value;
-        if (key == "studente") g.header.student = headerValue(value, kMaxStudentName);
+        if (key == "studente") {
+            if (const auto c = hiddenCharacter(value)) bad(name, line, hiddenCharacterError(*c));
+            g.header.student = headerValue(value, kMaxStudentName);
+        }
     }
     if (!p.first || p.first->second != ScriptLine::Kind::Seed)
         bad(name, p.first ? p.first->first : 1, "a saved game starts with its seed line (seed N)");

@@ -69,6 +69,18 @@ struct SavedGame {
 // The longest student's name a saved game keeps, in characters (as Pagella takes it).
 inline constexpr std::size_t kMaxStudentName = 120;
 
+// The first character of a text that hides in it or turns the text around it: Unicode's
+// format characters (category Cf), such as U+202E, after which "issoR" shows as "Rossi", or
+// U+200B, which nobody sees. nullopt when there is none; bytes that are not UTF-8 are passed.
+std::optional<char32_t> hiddenCharacter(std::string_view text);
+
+// A name that holds such a character is refused: raises an Error saying which. Every way
+// a name comes in (--studente, Pagella's name field, a saved game's header) is checked.
+void checkStudentName(std::string_view name);
+
+// The same refusal as the windows and the page say it, under Pagella's name field.
+std::string hiddenCharacterNotice(char32_t c);
+
 // A text as a header line holds it: one line of UTF-8, line breaks and tabs made spaces,
 // other control characters and bytes that are not UTF-8 dropped, blanks at either end
 // trimmed, and at most maxChars characters.

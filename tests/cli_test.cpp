@@ -361,6 +361,27 @@ TEST(Play, BadArgumentsAndFiles) {
         EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
 }
 
+// The modes of the files a command writes: a new file's an ordinary document's, a file
+// written over its own. The faults this pins: the WebAssembly build wrote every file with
+// mode 0000; every build made a 0600 file 0644.
+TEST(Play, FilesWrittenHaveTheirModes) {
+    Folder f;
+    f.write("voti.csv", "old");
+    ASSERT_EQ(::chmod((f / "voti.csv").c_str(), 0600), 0);
+    const Outcome r = sim("play --seed 3 --csv " + (f / "voti.csv") + " --save " + (f / "nuova.fvl"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto mode = [&](const std::string& name) {
+        struct stat st {};
+        ::stat((f / name).c_str(), &st);
+        return st.st_mode & 07777;
+    };
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(mode("voti.csv"), 0600u);
+    EXPECT_EQ(mode("nuova.fvl"), 0666u & ~mask);
+    EXPECT_NE(slurp(f.path / "voti.csv"), "old");
+}
+
 // Rows of a CSV in the "it" dialect, by column name; quoted fields unquoted.
 std::vector<std::map<std::string, std::string>> csvRows(const std::string& text) {
     std::vector<std::vector<std::string>> rows;
@@ -790,6 +811,18 @@ struct Hostile {
         null = f / "null";
         if (::mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) null = "/dev/null";
         ::mkfifo((f / "fifo").c_str(), 0666);
+        // A class's folder with a FIFO named as a saved game, which nobody writes into, and a
+        // game whose file's name is not UTF-8.
+        std::filesystem::create_directories(f.path / "cartella");
+        f.write("cartella/a.fvl", head + longRun);
+        f.write("cartella/\xff.fvl", head + longRun);
+        ::mkfifo((f / "cartella/b.fvl").c_str(), 0666);
+        // Names that lie: U+200B hides, U+202E turns "issoR" round.
+        f.write("nascosto.fvl", head + "# studente: Anna\u200B\n" + longRun);
+        f.write("rovescio.fvl", head + "# studente: Mario \u202EissoR\n" + longRun);
+        // A parameter of three million characters, which a table shortens.
+        f.write("parametro.fvl", head + "seed 1\ntype Dati.TipoVendite fisse" + std::string(3'000'000, 'x') +
+                                     "\nkey conferma P\nclick conferma\nkey calcolo A\n");
     }
     Folder f;
     std::string full, null;
@@ -879,6 +912,25 @@ TEST(CommandLine, HostileCasesThroughEveryCommand) {
         {"replay " + (f / "long.fvl") + " --csv /dev/stdout", 0, "", "\n" + csvHead, true},
         {"play --save /dev/stdout", 0, "", "\n# Fornaval partita\n", true},
         {"play --csv " + f.path.string(), 1, "cannot write: it is a directory", ""},
+        // What is neither a file nor a folder, given as a saved game or a scenario: refused
+        // at once, naming it (a FIFO nobody writes into used to block for ever).
+        {"report " + (f / "fifo"), 2, "fifo: cannot read: it is a FIFO (a named pipe), not a file", ""},
+        {"replay " + (f / "fifo"), 2, "fifo: cannot read: it is a FIFO", ""},
+        {"classe " + (f / "fifo"), 2, "no saved game could be read", "fifo: cannot read: it is a FIFO"},
+        {"play --scenario " + (f / "fifo"), 2, "fifo: cannot read: it is a FIFO", ""},
+        {"lab --scenario " + (f / "fifo") + grid, 2, "fifo: cannot read: it is a FIFO", ""},
+        {"report " + h.null, 2, "null: cannot read: it is a character device, not a file", ""},
+        // Inside a class's folder a FIFO is passed over, and a name that is not UTF-8 is read.
+        {"classe " + (f / "cartella"), 0, "", "classe: 2 partite lette\n"},
+        {"classe " + (f / "cartella"), 0, "", "cartella/\\xff.fvl\n"},
+        // Names that lie are refused wherever a name comes in.
+        {"play --studente 'Mario \u202EissoR'", 2, "--studente: the student's name holds U+202E, a character that", ""},
+        {"report " + (f / "nascosto.fvl"), 2, "nascosto.fvl: line 3: the student's name holds U+200B", ""},
+        {"replay " + (f / "rovescio.fvl"), 2, "rovescio.fvl: line 3: the student's name holds U+202E", ""},
+        {"classe " + (f / "rovescio.fvl"), 2, "no saved game could be read", "holds U+202E"},
+        // A long text in a table is shortened, saying how long it was.
+        {"report " + (f / "parametro.fvl"), 0, "", "  TipoVendite = fissexxx"},
+        {"report " + (f / "parametro.fvl"), 0, "", "xxx (3000005 caratteri)\n"},
     };
     for (const Case& c : cases) {
         if (c.native && wasmBuild()) continue;
@@ -894,6 +946,10 @@ TEST(CommandLine, HostileCasesThroughEveryCommand) {
             }
         }
         EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out.substr(0, 2000);
+        // (script prints a message a turn, as its format says.)
+        if (!c.args.starts_with("script ")) {
+            EXPECT_LT(r.out.size(), 200000u) << "a table or a message holds a long text whole";
+        }
         EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << "a terminal escape printed raw";
         EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << "a terminal escape printed raw";
     }

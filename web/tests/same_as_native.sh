@@ -32,7 +32,7 @@ compare() {  # label, arguments (the word OUT stands for a file in a folder of e
         local name
         name=$(basename "$f")
         # A saved game's header says when it was saved.
-        if ! cmp -s <(grep -v '^# salvata: ' "$f") <(grep -v '^# salvata: ' "$work/w/$name"); then
+        if ! cmp -s <(grep -av '^# salvata: ' "$f") <(grep -av '^# salvata: ' "$work/w/$name"); then
             echo "FAIL $label: $name differs"
             failed=1
         fi
@@ -59,6 +59,14 @@ for g in native wasm; do
     compare "report --json of the $g game" report --json "$work/$g.fvl"
 done
 compare "classe of both games" classe --json "$work/native.fvl" "$work/wasm.fvl" --csv OUT/c.csv
+# A folder with a FIFO named as a saved game (passed over, never waited on) and a game
+# whose name is not UTF-8 (read, as the native build reads it).
+mkdir "$work/cartella"
+cp "$work/native.fvl" "$work/cartella/a.fvl"
+cp "$work/wasm.fvl" "$work/cartella/"$'\xff'".fvl"
+mkfifo "$work/cartella/b.fvl"
+compare "classe of a folder with a FIFO and a name that is not UTF-8" classe "$work/cartella" --csv OUT/c.csv
+compare "report of a FIFO" report "$work/cartella/b.fvl"
 
 [ $failed -eq 0 ] && echo "The WebAssembly fornaval-sim gives the native bytes in every case."
 exit $failed
