@@ -37,6 +37,7 @@
 #include "ui/common/look.hpp"
 #include "ui/common/placement.hpp"
 #include "ui/common/settings.hpp"
+#include "ui/common/shortened_text.hpp"
 #include "ui/help/help_window.hpp"
 #include "ui/history/history_window.hpp"
 #include "ui/report/report_window.hpp"
@@ -557,7 +558,7 @@ void Program::showScenario(const std::string& title, const std::string& descript
     box.setTextFormat(Qt::PlainText);
     box.setText(QStringLiteral("Scenario: %1")
                     .arg(title.empty() ? QStringLiteral("senza titolo") : shortened(qstr(title), 200)));
-    if (!description.empty()) box.setInformativeText(shortened(qstr(description), 3000));
+    if (!description.empty()) setPlainInformativeText(box, shortened(qstr(description), 3000));
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
 }

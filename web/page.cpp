@@ -204,8 +204,11 @@ private:
                 reply(id, "{\"text\": " + jsonString(text) +
                               ", \"name\": " + jsonString(suggestedFileName("partita", info_.student, "fvl")) + "}");
             } else if (command == "!student" || command.starts_with("!student ")) {
-                // Pagella's name field: the saved game keeps it in its header.
-                info_.student = command.size() > 9 ? command.substr(9) : "";
+                // Pagella's name field: the saved game keeps it in its header. A name
+                // that would not read as written is refused, and the last one stays.
+                const std::string name = command.size() > 9 ? command.substr(9) : "";
+                if (const auto c = hiddenCharacter(name)) throw Error(hiddenCharacterNotice(*c));
+                info_.student = name;
                 reply(id, "true");
             } else if (command == "!csv") {
                 reply(id, "{\"text\": " + jsonString(dayLogCsv(game_->log(), CsvDialect::it)) +

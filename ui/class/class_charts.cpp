@@ -21,6 +21,7 @@
 #include "ui/class/class_model.hpp"
 #include "ui/common/figure_text.hpp"
 #include "ui/common/look.hpp"
+#include "ui/common/shortened_text.hpp"
 #include "ui/history/day_chart.hpp"
 
 namespace fornaval::ui {
@@ -460,7 +461,7 @@ void ProfitCurvesChart::drawPolicy() {
         const std::size_t row = onePolicy_ && longest_ ? *longest_ : selected_ ? *selected_ : group_->rows.front();
         const ClassRow& of = table_->rows[row];
         for (const ProfitPoint& p : of.policyProfits) points.append(QPointF(p.day, euros(p.profit)));
-        if (!onePolicy_) name = QStringLiteral("politica sulla domanda di %1").arg(qstr(of.student()));
+        if (!onePolicy_) name = QStringLiteral("politica sulla domanda di %1").arg(legendText(qstr(of.student())));
     }
     policyLine_->replace(points);
     policyLine_->setName(name);
@@ -474,7 +475,8 @@ void ProfitCurvesChart::setSelected(std::optional<std::size_t> tableRow) {
     if (selected_)
         for (const ProfitPoint& p : table_->rows[*selected_].profits) points.append(QPointF(p.day, euros(p.profit)));
     chosen_->replace(points);
-    chosen_->setName(selected_ ? qstr(table_->rows[*selected_].student()) : QStringLiteral("studente scelto"));
+    chosen_->setName(selected_ ? legendText(qstr(table_->rows[*selected_].student()))
+                               : QStringLiteral("studente scelto"));
     for (QLegendMarker* m : chart()->legend()->markers(chosen_)) m->setVisible(selected_.has_value());
     drawPolicy();
 }

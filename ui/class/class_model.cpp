@@ -3,6 +3,7 @@
 #include "core/error.hpp"
 #include "ui/common/figure_text.hpp"
 #include "ui/common/look.hpp"
+#include "ui/common/shortened_text.hpp"
 
 namespace fornaval::ui {
 
@@ -145,7 +146,9 @@ QVariant ClassTableModel::data(const QModelIndex& index, int role) const {
                     .arg(length)
                     .arg(r.report->lastDay);
             }
-            if (c == ClassColumn::file || c == ClassColumn::studente || c == ClassColumn::stato) return text(r, c);
+            // Texts from the files: Qt would take one that looks like markup for rich text.
+            if (c == ClassColumn::file || c == ClassColumn::studente || c == ClassColumn::stato)
+                return plainToolTip(text(r, c));
             return {};
         default: return {};
     }

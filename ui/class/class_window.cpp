@@ -41,6 +41,7 @@
 #include "ui/common/figure_text.hpp"
 #include "ui/common/file_dialog.hpp"
 #include "ui/common/look.hpp"
+#include "ui/common/shortened_text.hpp"
 
 namespace fornaval::ui {
 
@@ -291,7 +292,7 @@ void ClassWindow::open(const QStringList& paths) {
     group_ = -1;
     QStringList names;
     for (const QString& p : paths) names << QFileInfo(p).fileName();
-    setWindowTitle(QStringLiteral("Classe - %1").arg(names.join(QStringLiteral(", "))));
+    setWindowTitle(QStringLiteral("Classe - %1").arg(titleText(names.join(QStringLiteral(", ")))));
     if (!paths.isEmpty()) lastFolder_ = QFileInfo(paths.constFirst()).absolutePath();
 
     auto r = std::make_unique<Reading>();
@@ -494,8 +495,8 @@ void ClassWindow::showGroup() {
             broken_->insertRow(line);
             auto* file = new QTableWidgetItem(qstr(r.file));
             auto* error = new QTableWidgetItem(qstr(r.error));
-            file->setToolTip(file->text());
-            error->setToolTip(error->text());
+            file->setToolTip(plainToolTip(file->text()));
+            error->setToolTip(plainToolTip(error->text()));
             broken_->setItem(line, 0, file);
             broken_->setItem(line, 1, error);
         }
@@ -527,7 +528,7 @@ void ClassWindow::showGroup() {
         for (int c = 0; c < l.cells.size(); ++c) {
             if (l.cells[c].isEmpty()) continue;
             auto* i = new QTableWidgetItem(l.cells[c]);
-            if (!tip.isEmpty()) i->setToolTip(tip);
+            if (!tip.isEmpty()) i->setToolTip(plainToolTip(tip));
             if (c > 0) i->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             findings_->setItem(line, c, i);
         }

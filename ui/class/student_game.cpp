@@ -16,6 +16,7 @@
 #include "ui/common/key_button.hpp"
 #include "ui/common/look.hpp"
 #include "ui/common/placement.hpp"
+#include "ui/common/shortened_text.hpp"
 #include "ui/history/history_window.hpp"
 #include "ui/report/report_window.hpp"
 
@@ -36,7 +37,7 @@ StudentGame::StudentGame(std::string_view text, const std::string& file, const s
     copyFields(session_->fields(), *fields_);
     QString name = qstr(file);
     name = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
-    board_->setWindowTitle(QStringLiteral("%1, sola lettura - %2").arg(student_, name));
+    board_->setWindowTitle(QStringLiteral("%1, sola lettura - %2").arg(titleText(student_), titleText(name)));
 
     // Nothing on this board plays: its boxes show, its buttons are off, and the board's
     // own menu gives way to one that shows the game's history and report.
@@ -102,7 +103,7 @@ void StudentGame::showHistory() {
     if (!history_) {
         history_ = new HistoryWindow(session_->game(), board_);
         history_->setObjectName(QStringLiteral("storicoStudente"));
-        history_->setWindowTitle(QStringLiteral("Storico e grafici - %1").arg(student_));
+        history_->setWindowTitle(QStringLiteral("Storico e grafici - %1").arg(titleText(student_)));
         placeBeside(*history_, *board_, kHistoryBeside);
     }
     present(history_);
@@ -112,7 +113,7 @@ void StudentGame::showReport() {
     if (!report_) {
         report_ = new ReportWindow(session_->game(), info_, board_);
         report_->setObjectName(QStringLiteral("pagellaStudente"));
-        report_->setWindowTitle(QStringLiteral("Pagella - %1").arg(student_));
+        report_->setWindowTitle(QStringLiteral("Pagella - %1").arg(titleText(student_)));
         report_->studentName()->setText(student_);
         const QDate saved = QDate::fromString(savedOn_.left(10), Qt::ISODate);
         if (saved.isValid()) report_->setDate(saved);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QLabel>
+#include <QMessageBox>
 #include <QTextBoundaryFinder>
 
 namespace fornaval::ui {
@@ -69,8 +71,25 @@ QString boxText(const QString& text) {
 }
 
 QString plainToolTip(const QString& text) {
-    return QStringLiteral("<p style=\"white-space:pre-wrap\">") + boxText(text).toHtmlEscaped() +
-           QStringLiteral("</p>");
+    const QString shown = boxText(text);
+    // A short text on one line: Qt would wrap it into a narrow column of pieces.
+    const bool oneLine = shown.size() <= 80 && std::none_of(shown.begin(), shown.end(), isLineBreak);
+    return (oneLine ? QStringLiteral("<p style=\"white-space:pre\">")
+                    : QStringLiteral("<p style=\"white-space:pre-wrap\">")) +
+           shown.toHtmlEscaped() + QStringLiteral("</p>");
 }
+
+QString titleText(const QString& text) {
+    QString out = text;
+    return out.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+}
+
+void setPlainInformativeText(QMessageBox& box, const QString& text) {
+    box.setInformativeText(text);
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+        label->setTextFormat(Qt::PlainText);
+}
+
+QString legendText(const QString& text) { return boxText(text).toHtmlEscaped(); }
 
 }  // namespace fornaval::ui

@@ -2,8 +2,10 @@
 
 #include <QString>
 
-// Texts of any length shown where a long one would cost Qt's layout dearly or spill out:
-// in boxes and in tooltips.
+class QMessageBox;
+
+// Texts from outside (files, names, archives) as widgets show them: as they stand, never as
+// markup, and shortened where a long one would cost Qt's layout dearly or spill out.
 namespace fornaval::ui {
 
 // The text a box shows: a text of more than a few hundred characters (or a few lines) is
@@ -15,5 +17,17 @@ QString boxText(const QString& text);
 // like markup for rich text, so the text goes escaped into a paragraph that keeps its
 // blanks. A text of more than a few hundred characters is shortened in the middle.
 QString plainToolTip(const QString& text);
+
+// A text for a window's title, shown as it stands: Qt takes "[*]" in a title for the mark of
+// unsaved changes (shown or dropped), and shows "[*][*]" as "[*]".
+QString titleText(const QString& text);
+
+// A box's informative text, shown as it stands: QMessageBox::setTextFormat reaches its main
+// text only, and the informative text's label takes one that looks like markup for rich text.
+void setPlainInformativeText(QMessageBox& box, const QString& text);
+
+// A text for a chart's legend, shown as it stands: Qt Charts lays a legend's entries out
+// as rich text, loading any picture they name.
+QString legendText(const QString& text);
 
 }  // namespace fornaval::ui

@@ -18,6 +18,7 @@
 #include "files/report_card.hpp"
 #include "ui/common/export_file.hpp"
 #include "ui/common/look.hpp"
+#include "ui/common/name_field.hpp"
 
 namespace fornaval::ui {
 
@@ -49,6 +50,9 @@ ReportWindow::ReportWindow(GameContext& game, const GameInfo& info, QWidget* own
     student_->setMaxLength(static_cast<int>(kMaxStudentName));
     auto* nameLabel = new QLabel(QStringLiteral("&Studente:"));
     nameLabel->setBuddy(student_);
+    auto* nameNotice = new QLabel;
+    nameNotice->setObjectName(QStringLiteral("avviso_studente"));
+    refuseHiddenCharacters(*student_, *nameNotice);
 
     page_ = new QTextBrowser;
     page_->setOpenLinks(false);
@@ -75,6 +79,7 @@ ReportWindow::ReportWindow(GameContext& game, const GameInfo& info, QWidget* own
     buttons->addWidget(close);
     auto* box = new QVBoxLayout(this);
     box->addLayout(top);
+    box->addWidget(nameNotice);
     box->addWidget(page_, 1);
     box->addWidget(status_);
     box->addLayout(buttons);

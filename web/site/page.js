@@ -221,7 +221,10 @@
 
   function render(s) {
     // The name typed in Pagella goes into the saved game; an opened game brings its own.
-    if (document.activeElement !== $("student") && $("student").value !== s.student) $("student").value = s.student;
+    if (document.activeElement !== $("student") && $("student").value !== s.student) {
+      $("student").value = s.student;
+      $("student").setCustomValidity("");
+    }
     for (const [name, value] of Object.entries(s.fields)) {
       const el = fields.get(name);
       if (!el) continue;
@@ -363,7 +366,14 @@
   $("pause").addEventListener("click", () => send(state.paused ? "!resume" : "!pause"));
   $("step").addEventListener("click", () => send("!step"));
   $("print").addEventListener("click", () => window.print());
-  $("student").addEventListener("input", () => send("!student " + $("student").value.replace(/[\r\n]/g, " ")));
+  // A name with a character that hides or turns the text around is refused: the field
+  // says why, and the last name taken stays the game's.
+  $("student").addEventListener("input", async () => {
+    const field = $("student");
+    const r = await send("!student " + field.value.replace(/[\r\n]/g, " "));
+    field.setCustomValidity(r && r.error ? r.error : "");
+    if (r && r.error) field.reportValidity();
+  });
   document.addEventListener("keydown", (e) => {
     if (e.ctrlKey && e.key === "s") { e.preventDefault(); if (!state.shown) save(); }
     if (e.ctrlKey && e.key === "o") { e.preventDefault(); if (!state.shown) $("file").click(); }

@@ -244,6 +244,11 @@ test("save downloads a game that fornaval-sim replays to the board, and open bri
   assert.match(saved, /^# Fornaval partita\n# formato: 1\n/);
   assert.match(saved, /\n# studente: Nicolò D'Amico\n/);
   assert.match(saved, /\nseed 99\nkey conferma P\nclick conferma\nkey calcolo a\n$/);
+  // A name that would not read as written (U+202E turns "issoR" round) is refused, with
+  // the field saying why; the game keeps the name it had.
+  await page.type("#student", "\u202Eissor");
+  assert.match(await page.$eval("#student", (e) => e.validationMessage), /U\+202E/);
+  assert.match((await page.evaluate(() => window.fornaval.send("!save"))).text, /\n# studente: Nicolò D'Amico\n/);
   // The saved game is a script: fornaval-sim replays it to the page's board.
   const replayed = dump(saved.split("\n").filter((l) => !l.startsWith("#")).join("\n"), 1).fields;
   for (const [name, value] of Object.entries(replayed)) assert.equal(before[name], value, name);
