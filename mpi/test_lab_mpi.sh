@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # fornaval-lab-mpi over three processes against fornaval-sim lab --jobs 1: the very
 # table and CSV; the same refusal for a game that fails; and Ctrl-C, a rank ended from
-# outside and a rank killed each end every process with a message and a non-zero status.
+# outside and a rank killed each end every process with a message and the status the
+# README documents (Open MPI's mpirun reports its own when it is interrupted itself).
 #
 # usage: test_lab_mpi.sh MPIEXEC FORNAVAL-LAB-MPI FORNAVAL-SIM
 set -uo pipefail
@@ -56,6 +57,17 @@ status=$?
 grep -qxF "$(cat "$dir/one.err")" "$dir/mpi.err" || fail "a failing game: not fornaval-sim's message: $(cat "$dir/mpi.err")"
 [ -e "$dir/mpi.csv" ] && fail "a failing game: a CSV was written"
 
+# A FIFO given as the scenario: rank 0 refuses it at once, naming it, and every process
+# ends (ranks 1 and 2 used to wait for rank 0 for ever, busy, while it waited on the FIFO).
+mkfifo "$dir/tubo.fvs"
+start=$(date +%s)
+timeout 60 "${run[@]}" -np 3 "$labmpi" --scenario "$dir/tubo.fvs" --seeds 1..10 --grid ScortaSicurezza=18:18:1 \
+  >"$dir/mpi.out" 2>"$dir/mpi.err"
+status=$?
+[ "$status" -eq 2 ] || fail "a FIFO as the scenario: exit $status, not 2"
+grep -q "tubo.fvs: cannot read: it is a FIFO" "$dir/mpi.err" || fail "a FIFO as the scenario: $(cat "$dir/mpi.err")"
+[ $(($(date +%s) - start)) -le 15 ] || fail "a FIFO as the scenario took more than 15 s to be refused"
+
 # A process that has ended may wait as a zombie for a parent that reaps it late.
 running() {
   local state
@@ -63,10 +75,10 @@ running() {
   [[ $state != Z* ]]
 }
 
-# Starts a long lab (its games go on far past their last day), does $1 to it once it
-# runs, and checks that every process ends, with a message and a non-zero status.
-ended() {  # label, what to do: ctrl-c, term-rank, kill-rank
-  local label=$1 what=$2
+# Starts a long lab (its games go on far past their last day), does $2 to it once it
+# runs, and checks that every process ends, with a message and the status $3.
+ended() {  # label, what to do: ctrl-c, term-mpirun, term-rank, kill-rank; status
+  local label=$1 what=$2 expected=$3
   timeout 120 "${run[@]}" -np 3 "$labmpi" --seeds 0..999999 --set durata=2147483647 \
     --grid ScortaSicurezza=18:18:1 --csv "$dir/mpi.csv" >"$dir/mpi.out" 2>"$dir/mpi.err" &
   local launcher=$! launched="" ranks=()
@@ -81,13 +93,14 @@ ended() {  # label, what to do: ctrl-c, term-rank, kill-rank
   sleep 1
   case $what in
     ctrl-c) kill -INT "$launched" ;;  # what a terminal's Ctrl-C sends to mpiexec
+    term-mpirun) kill -TERM "$launched" ;;  # the end of a job, a time limit
     term-rank) kill -TERM "${ranks[-1]}" ;;
     kill-rank) kill -KILL "${ranks[-1]}" ;;
   esac
   wait "$launcher"
   local status=$?
-  [ "$status" -ne 0 ] || fail "$label: exit status 0"
   [ "$status" -ne 124 ] || fail "$label: the job did not end"
+  [ "$status" -eq "$expected" ] || fail "$label: exit status $status, not $expected"
   for pid in "${ranks[@]}"; do
     running "$pid" && fail "$label: rank process $pid is still running"
   done
@@ -96,9 +109,13 @@ ended() {  # label, what to do: ctrl-c, term-rank, kill-rank
   fi
   [ -e "$dir/mpi.csv" ] && fail "$label: a CSV was written"
 }
-ended "Ctrl-C at mpiexec" ctrl-c
-ended "a rank ended from outside" term-rank
-ended "a rank killed" kill-rank
+# mpirun interrupted itself reports 1, whatever the ranks return; a rank ended from outside
+# returns the lab's 130, which mpirun passes on; a rank killed outright gives mpirun's
+# 128 + 9.
+ended "Ctrl-C at mpiexec" ctrl-c 1
+ended "mpiexec ended from outside" term-mpirun 1
+ended "a rank ended from outside" term-rank 130
+ended "a rank killed" kill-rank 137
 
 [ "$failed" -eq 0 ] && echo "fornaval-lab-mpi gives fornaval-sim lab's figures, refusals and stops"
 exit "$failed"
