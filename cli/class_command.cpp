@@ -7,7 +7,6 @@
 #include <mutex>
 
 #include "cli/commands.hpp"
-#include "cli/output.hpp"
 #include "cli/summary.hpp"
 #include "core/error.hpp"
 #include "files/class.hpp"

@@ -8,7 +8,6 @@
 
 #include "analysis/indicators.hpp"
 #include "cli/analysis_summary.hpp"
-#include "cli/output.hpp"
 #include "cli/summary.hpp"
 #include "core/error.hpp"
 #include "core/value.hpp"
@@ -154,14 +153,6 @@ unsigned threadsToUse(bool given, unsigned jobs) {
 #else
     return given ? jobs : std::max(1u, std::thread::hardware_concurrency());
 #endif
-}
-
-std::pair<ParamField, std::string> parseSetting(std::string_view text) {
-    const std::size_t eq = text.find('=');
-    const auto field = paramFieldByName(text.substr(0, eq));
-    if (eq == std::string_view::npos || !field)
-        throw Error("--set takes NAME=TEXT with NAME a field of the parameter window, not '" + escaped(text) + "'");
-    return {*field, std::string(text.substr(eq + 1))};
 }
 
 int runScript(const ScriptOptions& o) {

@@ -5,14 +5,19 @@
 #include <utility>
 #include <vector>
 
+#include "console/lab_front.hpp"
+#include "console/output.hpp"
 #include "core/fields.hpp"
 
 namespace fornaval::cli {
 
-// Arguments that do not fit: the usage follows the message, exit status 2.
-struct UsageError {
-    std::string what;
-};
+// What fornaval-sim shares with fornaval-lab-mpi: the terminal and the lab's options.
+using console::complain;
+using console::decimal;
+using console::LabOptions;
+using console::parseSetting;
+using console::Stdout;
+using console::UsageError;
 
 // The threads a command plays its games on: as many as asked, else the machine's cores.
 // A WebAssembly build without threads plays on one; the results are the same.
@@ -47,17 +52,6 @@ struct ReportOptions {
     bool json = false;
 };
 
-struct LabOptions {
-    std::string scenario;
-    std::vector<std::string> sets;
-    std::string seeds;
-    std::vector<std::string> grids;
-    unsigned jobs = 0;  // 0: the machine's cores
-    bool jobsGiven = false;
-    std::string csv;
-    std::string dialect = "it";
-};
-
 struct ClassOptions {
     std::vector<std::string> paths;
     std::string csv;
@@ -66,10 +60,6 @@ struct ClassOptions {
     unsigned jobs = 0;  // 0: the machine's cores
     bool jobsGiven = false;
 };
-
-// "NAME=TEXT", the argument of --set: a field of the parameter window and the text typed
-// into it. Raises an Error that says what --set takes.
-std::pair<ParamField, std::string> parseSetting(std::string_view text);
 
 // Each returns the exit status: 0 done, 1 output that could not be written, 2 input that
 // is not right (a file, a line, a parameter).

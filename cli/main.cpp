@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "cli/commands.hpp"
-#include "cli/lab_command.hpp"
-#include "cli/output.hpp"
 #include "core/error.hpp"
 #include "core/version.hpp"
 
 using namespace fornaval;
 using namespace fornaval::cli;
+using console::addLabOptions;
+using console::aFileName;
 
 namespace {
 

@@ -5,10 +5,13 @@
 #include <vector>
 
 #include "analysis/indicator_table.hpp"
+#include "console/output.hpp"
 #include "core/value.hpp"
 #include "files/text.hpp"
 
 namespace fornaval::cli {
+
+using console::decimal;
 
 namespace {
 
@@ -30,15 +33,6 @@ std::string padRight(const std::string& s, std::size_t width) {
 std::string money(Money m) { return moneyText(m, ','); }
 
 }  // namespace
-
-std::string decimal(double x, int places) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*f", places, x);
-    std::string s = buf;
-    for (char& c : s)
-        if (c == '.') c = ',';
-    return s;
-}
 
 std::string indicatorTable(const Indicators& ind) {
     std::string out;

@@ -15,7 +15,4 @@ std::string indicatorTable(const Indicators& ind);
 // a line for people.
 std::string policyLine(const PolicyComparison& c);
 
-// A decimal with the comma and the given number of places, for tables.
-std::string decimal(double x, int places);
-
 }  // namespace fornaval::cli

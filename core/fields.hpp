@@ -100,13 +100,17 @@ struct NodeInfo {
     ParamField startingStock, tripTime, costPerOrder, holdingRate, pieceValue;
     // Shops only: the warehouse neither sells nor buys pieces (kNoField there).
     BoardField demand, revenue, purchase;
-    // The incoming route's indicators.
+    // The incoming route's trip indicator as the rules compute it (the truck's left edge is
+    // part of the board's state, which dump prints): the bar's and the truck's names, the
+    // bar's range, and the numbers a day's step of the truck is worked out from. Where a bar
+    // or a truck is drawn, and how, is the view's (view/layout.hpp).
     std::string_view barName, truckName;
-    int barMax;
-    int barWidth;  // design pixels
-    int offset;    // left edge of the bar and of the truck at position 0
+    int barMax;    // the bar holds positions 0 to barMax
+    int barWidth;  // less the truck's width, divided by the trip time: a day's step
+    int offset;    // the truck's left edge at position 0, and the bar's
 };
 
+// The truck's width, which the day step takes from the bar's.
 inline constexpr int kTruckWidth = 50;
 // The last day of every game: the day step refuses to go past it.
 inline constexpr int kLastDay = 200;

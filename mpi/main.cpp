@@ -13,15 +13,15 @@
 #include <string>
 #include <string_view>
 
-#include "cli/lab_command.hpp"
-#include "cli/output.hpp"
+#include "console/lab_front.hpp"
+#include "console/output.hpp"
 #include "core/error.hpp"
 #include "files/gamefile.hpp"
 #include "files/text.hpp"
 #include "mpi/ranks.hpp"
 
 using namespace fornaval;
-using namespace fornaval::cli;
+using namespace fornaval::console;
 
 namespace {
 
@@ -34,7 +34,8 @@ constexpr std::string_view kUsage =
     "the same games, table and CSV as fornaval-sim lab, whatever the number of processes.\n"
     "Rank 0 reads the scenario, prints and writes; every process plays, on --jobs N\n"
     "threads (default 1: one process a core). Ctrl-C, or a game that fails, ends every\n"
-    "process; the exit statuses are those of fornaval-sim lab.\n";
+    "process, each with the exit status of fornaval-sim lab; mpirun may report its own\n"
+    "(Open MPI's: 1 when Ctrl-C or the end of the job interrupts mpirun itself).\n";
 
 void usage(int rank) {
     if (rank == 0) std::fwrite(kUsage.data(), 1, kUsage.size(), stderr);

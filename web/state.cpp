@@ -5,10 +5,10 @@
 #include "analysis/indicators.hpp"
 #include "analysis/policy.hpp"
 #include "core/error.hpp"
-#include "core/layout.hpp"
 #include "core/value.hpp"
 #include "files/findings_json.hpp"
 #include "files/report.hpp"
+#include "view/layout.hpp"
 
 namespace fornaval::web {
 

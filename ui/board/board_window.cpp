@@ -14,12 +14,12 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "core/layout.hpp"
 #include "ui/common/edit_box.hpp"
 #include "ui/common/key_button.hpp"
 #include "ui/common/labels.hpp"
 #include "ui/common/look.hpp"
 #include "ui/common/placement.hpp"
+#include "view/layout.hpp"
 
 namespace fornaval::ui {
 

@@ -11,12 +11,12 @@
 #include <QScreen>
 #include <QShowEvent>
 
-#include "core/layout.hpp"
 #include "ui/common/edit_box.hpp"
 #include "ui/common/key_button.hpp"
 #include "ui/common/labels.hpp"
 #include "ui/common/look.hpp"
 #include "ui/common/placement.hpp"
+#include "view/layout.hpp"
 
 namespace fornaval::ui {
 

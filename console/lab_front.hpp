@@ -11,15 +11,31 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "analysis/lab.hpp"
-#include "cli/commands.hpp"
+#include "core/fields.hpp"
 #include "files/csv.hpp"
 
-// The pieces of `fornaval-sim lab` that fornaval-lab-mpi shares: the same arguments, the
-// same checks, the same table and CSV.
-namespace fornaval::cli {
+// The lab's front end, which `fornaval-sim lab` and fornaval-lab-mpi share: the same
+// arguments and checks, the same progress bar and Ctrl-C, the same table and CSV.
+namespace fornaval::console {
+
+struct LabOptions {
+    std::string scenario;
+    std::vector<std::string> sets;
+    std::string seeds;
+    std::vector<std::string> grids;
+    unsigned jobs = 0;  // 0: the machine's cores
+    bool jobsGiven = false;
+    std::string csv;
+    std::string dialect = "it";
+};
+
+// "NAME=TEXT", the argument of --set: a field of the parameter window and the text typed
+// into it. Raises an Error that says what --set takes.
+std::pair<ParamField, std::string> parseSetting(std::string_view text);
 
 // An option's file name: an empty one would be taken for no file at all (nothing written,
 // or no scenario read, with nothing said), so it is refused.
@@ -35,7 +51,7 @@ struct LabRequest {
 };
 
 // Reads the options (the scenario's text through readScenario); on input that is not
-// right it says why and returns 2, else 0.
+// right it says why and returns 2, else 0. Raises a UsageError for options that do not fit.
 int prepareLab(const LabOptions& o, const std::function<std::string(const std::string&)>& readScenario,
                LabRequest& out);
 
@@ -74,4 +90,4 @@ private:
     std::chrono::steady_clock::time_point last_{};
 };
 
-}  // namespace fornaval::cli
+}  // namespace fornaval::console

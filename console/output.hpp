@@ -5,7 +5,14 @@
 
 #include "files/session.hpp"
 
-namespace fornaval::cli {
+// What the command-line programs (fornaval-sim and fornaval-lab-mpi) say on the terminal:
+// standard output with every write checked, one-line complaints, arguments that do not fit.
+namespace fornaval::console {
+
+// Arguments that do not fit: the usage follows the message, exit status 2.
+struct UsageError {
+    std::string what;
+};
 
 // Standard output, collected and written in large pieces (an automatic run can print a
 // lot), with every write checked: output is never lost silently.
@@ -31,4 +38,7 @@ private:
 // One line on standard error, prefixed with the program's name.
 void complain(std::string_view message);
 
-}  // namespace fornaval::cli
+// A decimal with the comma and the given number of places, for tables.
+std::string decimal(double x, int places);
+
+}  // namespace fornaval::console

@@ -1,13 +1,14 @@
-#include "cli/output.hpp"
+#include "console/output.hpp"
 
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 
 #include "files/text.hpp"
 
-namespace fornaval::cli {
+namespace fornaval::console {
 
 namespace {
 
@@ -77,4 +78,13 @@ void complain(std::string_view message) {
     writeAll(STDERR_FILENO, line, ignored);
 }
 
-}  // namespace fornaval::cli
+std::string decimal(double x, int places) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*f", places, x);
+    std::string s = buf;
+    for (char& c : s)
+        if (c == '.') c = ',';
+    return s;
+}
+
+}  // namespace fornaval::console
