@@ -218,16 +218,16 @@ std::string cellText(std::string_view text, std::size_t most) {
         i += n == 0 ? 1 : n;
         ++original;
     }
-    const auto after = [&](std::size_t from, std::size_t count) {  // the byte after `count` characters
-        std::size_t i = from;
+    const auto after = [&](std::size_t count) {  // the byte after the first `count` characters
+        std::size_t i = 0;
         for (std::size_t k = 0; k < count && i < all.size();) {
             ++i;
             if (i == all.size() || lead(i)) ++k;
         }
         return i;
     };
-    const std::size_t head = after(0, most * 2 / 3);
-    const std::size_t tail = after(0, chars - (most - most * 2 / 3));
+    const std::size_t head = after(most * 2 / 3);
+    const std::size_t tail = after(chars - (most - most * 2 / 3));
     return all.substr(0, head) + "\u2026" + all.substr(tail) + " (" + std::to_string(original) + " caratteri)";
 }
 

@@ -247,6 +247,12 @@ TEST(Text, EscapedForAOneLineMessageAndATerminal) {
     std::string accents;
     for (int i = 0; i < 300; ++i) accents += "\xc3\xa8";
     EXPECT_TRUE(isUtf8Text(quotedText(accents))) << quotedText(accents);
+    // A table's cell: escaped, and a long text cut between characters, saying how long it was.
+    EXPECT_EQ(cellText("\x1b[2J breve"), "\\x1b[2J breve");
+    const std::string cell = cellText(accents);
+    EXPECT_TRUE(isUtf8Text(cell)) << cell;
+    EXPECT_TRUE(cell.ends_with("\xc3\xa8 (300 caratteri)")) << cell;
+    EXPECT_EQ(cell.size(), 66 * 2 + 3 + 34 * 2 + std::string(" (300 caratteri)").size()) << cell;  // 100 of them
 
     EXPECT_EQ(jsonString(std::string("a\x1b\x7f\xc2\x85\xff\xe2\x82\xac", 9)),
               "\"a\\u001b\\u007f\\u0085\xef\xbf\xbd\xe2\x82\xac\"");
