@@ -534,7 +534,8 @@ QString ProfitCurvesChart::lineText(std::size_t tableRow, double x) const {
     const ClassRow& r = table_->rows[tableRow];
     const std::optional<ProfitPoint> p = nearestDay(r.profits, x);
     if (!p) return {};
-    QString text = QStringLiteral("%1\ngiorno %2: %3").arg(qstr(r.student())).arg(p->day).arg(euro(p->profit));
+    // All at once: a name holding "%2" stays the name.
+    QString text = QStringLiteral("%1\ngiorno %2: %3").arg(qstr(r.student()), QString::number(p->day), euro(p->profit));
     for (const ProfitPoint& q : r.policyProfits)
         if (q.day == p->day) text += QStringLiteral("\nla politica sulla stessa domanda: %1").arg(euro(q.profit));
     return text;
