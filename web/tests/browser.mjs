@@ -61,12 +61,21 @@ after(async () => {
   rmSync(profile, { recursive: true, force: true });
 });
 
-async function open(query = "", size = { width: 1280, height: 900 }) {
-  lastBox = 0;
-  const page = await browser.newPage();
+// A page of its own browser context, whose storage no other test's game reaches, unless
+// the context is given; it goes with the page.
+async function newPage(size, context) {
+  const own = context ? null : await browser.createBrowserContext();
+  const page = await (context || own).newPage();
+  if (own) page.once("close", () => { own.close().catch(() => {}); });
   await page.setViewport(size);
   const errors = [];
   page.on("pageerror", (e) => errors.push(String(e)));
+  return { page, errors };
+}
+
+async function open(query = "", size = { width: 1280, height: 900 }, context = null) {
+  lastBox = 0;
+  const { page, errors } = await newPage(size, context);
   const t0 = Date.now();
   await page.goto(base + query);
   await page.waitForFunction(() => window.fornaval && document.querySelector("[data-field=Dati]")?.dataset.value === "shown");
