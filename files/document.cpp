@@ -37,7 +37,8 @@ static_assert(kHeadings.size() == static_cast<std::size_t>(FileTask::restore) + 
 std::string text(Refusal r) { return std::string(refusalText(r)); }
 
 std::string fieldName(const ScriptLine& l) {
-    return l.onBoard ? "MenuGEN." + std::string(info(l.boardField).name) : "Dati." + std::string(info(l.paramField).name);
+    return l.onBoard ? "MenuGEN." + std::string(info(l.boardField).name)
+                     : "Dati." + std::string(info(l.paramField).name);
 }
 
 // The length of a text as a box counts it, in UTF-16 code units; a byte that is not UTF-8

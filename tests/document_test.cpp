@@ -70,8 +70,8 @@ TEST(Document, UnsavedRule) {
         {"a parameter changed while viewing counts when the window closes",
          kSavedDay + std::vector<std::string>{"click VediDati", "type Dati.R_pezzo 101", "click close"}, ".*...*"},
         {"a parameter typed back as it was is no change",
-         kSavedDay +
-             std::vector<std::string>{"click VediDati", "type Dati.R_pezzo 101", "type Dati.R_pezzo 100", "click close"},
+         kSavedDay + std::vector<std::string>{"click VediDati", "type Dati.R_pezzo 101", "type Dati.R_pezzo 100",
+                                              "click close"},
          ".*....."},
         {"an order typed is no play until a day reads it",
          kSavedDay + std::vector<std::string>{"type MenuGEN.ordine_N1 5", "click calcolo"}, ".*..*"},
@@ -80,7 +80,8 @@ TEST(Document, UnsavedRule) {
         {"a key that sets nothing going changes nothing",
          kSavedDay + std::vector<std::string>{"key calcolo x", "key calcolo A", "key calcolo S"}, ".*...."},
         {"a day step past the last day changes nothing",
-         {"key conferma P", "click conferma", "key calcolo A", "save", "click calcolo", "click calcolo"}, "..*..."},
+         {"key conferma P", "click conferma", "key calcolo A", "save", "click calcolo", "click calcolo"},
+         "..*..."},
         {"an error that ends a day midway leaves the day begun",
          kSavedDay + std::vector<std::string>{"type MenuGEN.ordine_M x", "click calcolo"}, ".*..*"},
         {"the student's name counts, the same name again does not",
@@ -92,7 +93,8 @@ TEST(Document, UnsavedRule) {
         {"an opened game is saved", {"click conferma", "click calcolo", "reopen", "click calcolo"}, ".*.*"},
         {"a game kept unsaved comes back unsaved", {"click conferma", "click calcolo", "restore", "save"}, ".**."},
         {"a suggestion that writes orders is play",
-         {"key conferma P", "click conferma", "click calcolo", "save", "key calcolo S"}, "..*.*"},
+         {"key conferma P", "click conferma", "click calcolo", "save", "key calcolo S"},
+         "..*.*"},
     };
     for (const UnsavedCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -160,7 +162,8 @@ TEST(Document, HeaderFollowsTheScenario) {
     p.step("click close");
     d.setStudent("Anna Rossi");
     const Scenario s = d.readScenario(
-        "# Fornaval scenario\n# formato: 1\n# titolo: Alta\n# descrizione: Di pi\u00F9\nseed 9\ntype Dati.venditemax 8\n",
+        "# Fornaval scenario\n# formato: 1\n# titolo: Alta\n# descrizione: Di pi\u00F9\nseed 9\ntype Dati.venditemax "
+        "8\n",
         "alta.fvs");
     d.startScenario(s);
     EXPECT_EQ(p.session.fields().text(ParamField::venditemax), "8");
@@ -170,7 +173,8 @@ TEST(Document, HeaderFollowsTheScenario) {
     for (const char* l : {"click conferma", "click calcolo", "save", "click Nuova", "click conferma"}) p.step(l);
     EXPECT_EQ(d.header().scenarioCode, s.code()) << "the parameters still hold it";
     const std::string saved = d.savedText();
-    EXPECT_NE(saved.find("\n# scenario: Alta\n# codice: " + s.code() + "\n# studente: Anna Rossi\n"), std::string::npos);
+    EXPECT_NE(saved.find("\n# scenario: Alta\n# codice: " + s.code() + "\n# studente: Anna Rossi\n"),
+              std::string::npos);
     for (const char* l : {"click VediDati", "type Dati.venditemax 9", "click close"}) p.step(l);
     EXPECT_FALSE(d.header().hasScenario());
     EXPECT_EQ(d.header().student, "Anna Rossi");
@@ -207,9 +211,10 @@ TEST(Document, TextsLongerThanTheBoxes) {
         }
         return std::string();
     };
-    EXPECT_EQ(refused(head + "type Dati.R_pezzo 12345678901\n"),
-              "lungo.fvl: il testo di Dati.R_pezzo ha 11 caratteri, e le caselle delle finestre ne tengono al massimo 10 "
-              "(fornaval-sim lo legge per intero)");
+    EXPECT_EQ(
+        refused(head + "type Dati.R_pezzo 12345678901\n"),
+        "lungo.fvl: il testo di Dati.R_pezzo ha 11 caratteri, e le caselle delle finestre ne tengono al massimo 10 "
+        "(fornaval-sim lo legge per intero)");
     EXPECT_EQ(refused(head + "type Dati.R_pezzo 12345678901\ntype Dati.R_pezzo 1\n"), "")
         << "only what the boxes would show";
     try {

@@ -306,9 +306,8 @@ bool Program::openGame(const QString& path) {
     // Played in full apart from the board first: a file that does not replay leaves the
     // board as it was.
     std::optional<ReplayedGame> opened;
-    if (!attempt(*services_, failureHeading(FileTask::open), [&] {
-            opened.emplace(document_->replayApart(readGameFile(localPath(path)), shownPath(path)));
-        }))
+    if (!attempt(*services_, failureHeading(FileTask::open),
+                 [&] { opened.emplace(document_->replayApart(readGameFile(localPath(path)), shownPath(path))); }))
         return false;
     if (!askToSave()) return false;
     document_->takeOver(std::move(*opened), path.toStdString());

@@ -93,11 +93,14 @@ public:
         : services_(*this),
           document_(fields_, services_, nullptr, GameDocument::Options{.recorded = true, .textLimit = kBoxTextLimit}) {
         GameContext& game = document_.game();
-        // A new game, or one taken over, starts the charts again.
-        listening_.push_back(game.onNewGame([this](const GameLog&) { sentDays_ = 0; }));
-        listening_.push_back(game.onTurn([this](TurnStep step) {
-            if (step == TurnStep::ended) keepDue_ = true;
+        // A new game, or one taken over, starts the charts again. What the browser keeps
+        // follows the game, also while a handler waits in a modal loop.
+        listening_.push_back(game.onNewGame([this](const GameLog&) {
+            sentDays_ = 0;
+            keepDue_ = true;
         }));
+        listening_.push_back(game.onDayRecorded([this](const DayRecord&) { keepDue_ = true; }));
+        listening_.push_back(game.onActionEnded([this] { keepDue_ = true; }));
     }
 
     void run() {
@@ -207,7 +210,8 @@ private:
         }
         std::string said = "La partita lasciata in questo browser \u00E8 stata ripresa, al giorno " +
                            fields_.text(BoardField::giorno) + ".";
-        if (document_.unsaved()) said += "\nNon \u00E8 ancora salvata in un file: Partita \u2192 Salva partita\u2026";
+        if (document_.unsaved())
+            said += "\nNon \u00E8 ancora salvata in un file: per consegnarla, Partita \u2192 Salva partita\u2026";
         say(said);
         return true;
     }
@@ -281,11 +285,16 @@ private:
         const std::string& id = ev.id;
         const std::string& command = ev.command;
         // What only asks or paces changes nothing the storage keeps.
-        static constexpr std::string_view kQueries[] = {"!dismiss", "!pace", "!pause", "!resume", "!step",
+        static constexpr std::string_view kQueries[] = {"!dismiss", "!pace",   "!pause",  "!resume", "!step",
                                                         "!csv",     "!report", "!fields", "!days"};
         bool query = false;
         for (std::string_view q : kQueries) query = query || command == q || command.starts_with(std::string(q) + " ");
-        if (!query) keepDue_ = true;
+        // Kept once the event has been handled: a handler may change the game until it ends.
+        struct KeepAfter {
+            bool& due;
+            bool query;
+            ~KeepAfter() { due = due || !query; }
+        } keepAfter{keepDue_, query};
         try {
             if (command == "!dismiss") {
                 box_.clear();
