@@ -26,13 +26,12 @@ constexpr std::array<std::string_view, 10> kRefusals = {
 };
 static_assert(kRefusals.size() == static_cast<std::size_t>(Refusal::scenarioFromParameters) + 1);
 
-constexpr std::array<std::string_view, 4> kHeadings = {
-    "La partita non si pu\u00F2 salvare.",
-    "La partita non si pu\u00F2 aprire.",
-    "Lo scenario non si pu\u00F2 aprire.",
-    "La partita lasciata in questo browser non si pu\u00F2 riprendere.",
+constexpr std::array<std::string_view, 6> kHeadings = {
+    "La partita non si pu\u00F2 salvare.",    "La partita non si pu\u00F2 aprire.",
+    "Lo scenario non si pu\u00F2 aprire.",    "La partita lasciata in questo browser non si pu\u00F2 riprendere.",
+    "Il giornale non si pu\u00F2 esportare.", "La pagella non si pu\u00F2 esportare.",
 };
-static_assert(kHeadings.size() == static_cast<std::size_t>(FileTask::restore) + 1);
+static_assert(kHeadings.size() == static_cast<std::size_t>(FileTask::exportReport) + 1);
 
 std::string text(Refusal r) { return std::string(refusalText(r)); }
 

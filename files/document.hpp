@@ -42,7 +42,9 @@ enum class FileTask : std::uint8_t {
     save,
     open,
     scenario,
-    restore,  // the game the page kept in the browser's storage
+    restore,       // the game the page kept in the browser's storage
+    exportLog,     // the CSV day log
+    exportReport,  // Pagella as PDF
 };
 std::string_view failureHeading(FileTask t);
 

@@ -357,12 +357,12 @@ void Program::openClass(const QStringList& paths) {
 }
 
 bool Program::exportLog(const QString& path) {
-    return attempt(*services_, "Il giornale non si pu\u00F2 esportare.",
+    return attempt(*services_, failureHeading(FileTask::exportLog),
                    [&] { writeFileAtomically(localPath(path), dayLogCsv(game().log(), CsvDialect::it)); });
 }
 
 bool Program::exportReport(const QString& path) {
-    return attempt(*services_, "La pagella non si pu\u00F2 esportare.", [&] { reportWindow().exportPdf(path); });
+    return attempt(*services_, failureHeading(FileTask::exportReport), [&] { reportWindow().exportPdf(path); });
 }
 
 namespace {
