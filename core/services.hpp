@@ -24,6 +24,9 @@ public:
     virtual void closeParameters() = 0;
     // Whether the parameter window is shown: after "conferma dati", whether it went through.
     virtual bool parametersShown() const = 0;
+    // Whether a box stands in front of the windows, waiting to be closed: until it is, a
+    // person can do nothing else. Where boxes are modal to the toolkit, nothing gets by.
+    virtual bool boxShown() const { return false; }
     // Lets every pending window event run. False once the program is ending (its main
     // window has closed): a loop that lets events through stops there.
     virtual bool processEvents() = 0;

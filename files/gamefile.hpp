@@ -66,6 +66,11 @@ struct SavedGame {
     std::vector<std::string> linesToGoOn() const;
 };
 
+// The most characters (UTF-16 code units, as the boxes count them) that one edit box of
+// the windows or of the page holds. fornaval-sim and saved games keep texts of any length;
+// a file with a longer text does not open where the boxes would cut it.
+inline constexpr std::size_t kBoxTextLimit = 10'000;
+
 // The longest student's name a saved game keeps, in characters (as Pagella takes it).
 inline constexpr std::size_t kMaxStudentName = 120;
 

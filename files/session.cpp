@@ -52,13 +52,11 @@ private:
     bool runOut_ = false;
 };
 
-Session::Session(SessionOutput& out, std::unique_ptr<Clock> clock)
+Session::Session(SessionOutput& out, std::unique_ptr<Clock> clock, bool recorded)
     : out_(out),
       services_(std::make_unique<Services>(out)),
-      game_(fields_, *services_, std::move(clock)),
-      handlers_(game_) {
-    game_.reseedFromClock();
-    handlers_.FormActivate();
+      document_(fields_, *services_, std::move(clock), GameDocument::Options{.recorded = recorded}) {
+    document_.activate();
 }
 
 Session::~Session() = default;
@@ -71,92 +69,22 @@ void Session::countRepeatedTurns(bool counted) { services_->counted = counted; }
 
 bool Session::parametersShown() const { return services_->parametersShown(); }
 
-bool Session::refuse(std::string_view reason) {
-    refusal_.assign(reason);
+bool Session::said(std::optional<std::string> refusal) {
+    if (!refusal) return true;
+    refusal_ = std::move(*refusal);
     out_.line("refused: " + refusal_);
     return false;
 }
 
-// Board controls need the board enabled; the parameter window's need it shown, and
-// "conferma dati" needs entry mode.
-bool Session::boardReady() {
-    return !parametersShown() || refuse("the board is disabled while the parameter window is shown");
-}
-
-bool Session::parametersReady(bool needsConferma) {
-    if (!parametersShown()) return refuse("the parameter window is not shown");
-    if (needsConferma && !fields_.visible(Flag::conferma)) return refuse("\"conferma dati\" is hidden in view mode");
-    return true;
-}
-
-bool Session::type(const ScriptLine& l) {
-    if (l.onBoard) {
-        if (!boardReady()) return false;
-        if (!info(l.boardField).editable)
-            return refuse("MenuGEN." + std::string(info(l.boardField).name) + " is read-only");
-        fields_.setText(l.boardField, l.text);
-        return true;
-    }
-    if (!parametersReady(false)) return false;
-    fields_.setText(l.paramField, l.text);
-    return true;
-}
-
-bool Session::click(Control c) {
-    switch (c) {
-        case Control::calcolo:
-            if (!boardReady()) return false;
-            handlers_.calcoloClick();
-            return true;
-        case Control::Nuova:
-            if (!boardReady()) return false;
-            handlers_.NuovaClick();
-            return true;
-        case Control::VediDati:
-            if (!boardReady()) return false;
-            handlers_.VediDatiClick();
-            return true;
-        case Control::conferma:
-            if (!parametersReady(true)) return false;
-            handlers_.confermaClick();
-            return true;
-        case Control::close:
-            if (!parametersReady(false)) return false;
-            handlers_.parametersCloseClick();
-            return true;
-    }
-    return false;
-}
-
-bool Session::key(Control c, char32_t k) {
-    if (c == Control::calcolo) {
-        if (!boardReady()) return false;
-        handlers_.calcoloKeyPress(k);
-        return true;
-    }
-    if (!parametersReady(true)) return false;
-    handlers_.confermaKeyPress(k);
-    return true;
-}
-
 bool Session::run(const ScriptLine& l) {
-    switch (l.kind) {
-        case ScriptLine::Kind::Type: return type(l);
-        case ScriptLine::Kind::Click: return click(l.control);
-        case ScriptLine::Kind::Key: return key(l.control, l.key);
-        case ScriptLine::Kind::Seed: game_.setSeed(l.number); return true;
-        case ScriptLine::Kind::Clock: game_.queueClockWord(l.number); return true;
-        case ScriptLine::Kind::Dump: dump(); return true;
+    if (l.kind == ScriptLine::Kind::Dump) {
+        dump();
+        return true;
     }
-    return true;
+    return said(document_.run(l));
 }
 
-bool Session::runAsRunDay(const ScriptLine& l) {
-    game_.turn(TurnStep::dayStep);
-    const bool done = run(l);
-    game_.turn(TurnStep::ended);
-    return done;
-}
+bool Session::runAsRunDay(const ScriptLine& l) { return said(document_.runAsRunDay(l)); }
 
 // The names of a dump's lines, "WINDOW.NAME=", in its order: made once a session, since a
 // script may dump at every line.

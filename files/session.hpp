@@ -8,6 +8,7 @@
 
 #include "core/context.hpp"
 #include "core/fast_fields.hpp"
+#include "files/document.hpp"
 #include "files/script.hpp"
 #include "planning/handlers.hpp"
 
@@ -44,10 +45,11 @@ public:
 // windowed program's start (a reseed from the clock, both windows with their initial
 // texts, the first activation showing the parameter window in entry mode), then one
 // line at a time. What a person at the windows could not do in the current state is
-// refused, and changes nothing.
+// refused, and changes nothing. One game document over fields in memory, written down
+// for saving only when `recorded`.
 class Session {
 public:
-    explicit Session(SessionOutput& out, std::unique_ptr<Clock> clock = nullptr);
+    explicit Session(SessionOutput& out, std::unique_ptr<Clock> clock = nullptr, bool recorded = false);
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -69,9 +71,13 @@ public:
     // counted (as they are unless told) or played one by one, as the windows play them.
     void countRepeatedTurns(bool counted);
 
-    GameContext& game() { return game_; }
+    GameDocument& document() { return document_; }
+    const GameDocument& document() const { return document_; }
+    GameContext& game() { return document_.game(); }
+    const GameContext& game() const { return document_.game(); }
     Fields& fields() { return fields_; }
-    Handlers& handlers() { return handlers_; }
+    const Fields& fields() const { return fields_; }
+    Handlers& handlers() { return document_.handlers(); }
     bool parametersShown() const;
 
     // Every field of both windows as "NAME=VALUE" lines, then an empty line.
@@ -82,12 +88,7 @@ public:
 private:
     class Services;
 
-    bool refuse(std::string_view reason);
-    bool boardReady();
-    bool parametersReady(bool needsConferma);
-    bool type(const ScriptLine& l);
-    bool click(Control c);
-    bool key(Control c, char32_t k);
+    bool said(std::optional<std::string> refusal);
 
     static std::vector<std::string> dumpNames();
 
@@ -96,8 +97,7 @@ private:
     std::string dumpLines_;
     FastFields fields_;
     std::unique_ptr<Services> services_;
-    GameContext game_;
-    Handlers handlers_;
+    GameDocument document_;
     std::string refusal_;
 };
 

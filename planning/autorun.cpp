@@ -14,31 +14,6 @@ namespace fornaval {
 
 namespace {
 
-// Whatever a turn can change: every text, bar, truck and flag, and the seed word.
-struct GameState {
-    std::array<std::string, kBoardCount> board;
-    ParameterTexts params;
-    std::array<int, kNodeCount> bars{};
-    std::array<int, kNodeCount> trucks{};
-    std::array<bool, kFlagCount> flags{};
-    std::uint32_t seed = 0;
-    bool operator==(const GameState&) const = default;
-};
-
-GameState stateOf(const GameContext& game) {
-    const Fields& f = game.fields();
-    GameState s;
-    for (std::size_t i = 0; i < kBoardCount; ++i) s.board[i] = f.text(static_cast<BoardField>(i));
-    s.params = ParameterTexts::of(f);
-    for (Node n : kNodes) {
-        s.bars[idx(n)] = f.barPosition(n);
-        s.trucks[idx(n)] = f.truckLeft(n);
-    }
-    for (std::size_t i = 0; i < kFlagCount; ++i) s.flags[i] = f.visible(static_cast<Flag>(i));
-    s.seed = game.seed();
-    return s;
-}
-
 // Past the last day a turn's day step is refused and only shows its message, and the
 // suggestion reads none of the order fields it writes. So a turn that finds the game
 // as the turn before it found it will find it so at every turn left: where the
@@ -65,6 +40,20 @@ bool countRepeatedTurns(GameContext& game, std::optional<GameState>& before, std
 }
 
 }  // namespace
+
+GameState stateOf(const GameContext& game) {
+    const Fields& f = game.fields();
+    GameState s;
+    for (std::size_t i = 0; i < kBoardCount; ++i) s.board[i] = f.text(static_cast<BoardField>(i));
+    s.params = ParameterTexts::of(f);
+    for (Node n : kNodes) {
+        s.bars[idx(n)] = f.barPosition(n);
+        s.trucks[idx(n)] = f.truckLeft(n);
+    }
+    for (std::size_t i = 0; i < kFlagCount; ++i) s.flags[i] = f.visible(static_cast<Flag>(i));
+    s.seed = game.seed();
+    return s;
+}
 
 bool pastLastDay(const GameContext& game) {
     try {

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <string>
+
 #include "core/context.hpp"
+#include "core/record.hpp"
 
 // The planning aids. Each function throws fornaval::Error and leaves the writes made
 // before the failure; the event entry points in handlers.hpp catch and show it.
@@ -53,6 +58,19 @@ extern template void automaticRun(GameContext&, FastFields&);
 // back to zero, trip times and starting stocks copied from the parameters, bars at 0.
 // The trucks stay where they stand until the next day step places them.
 void resetBoard(Fields& f);
+
+// Whatever an action or a turn can change: every text, bar, truck and flag, and the seed
+// word. Two states compare equal when nothing a player could see or replay differs.
+struct GameState {
+    std::array<std::string, kBoardCount> board;
+    ParameterTexts params;
+    std::array<int, kNodeCount> bars{};
+    std::array<int, kNodeCount> trucks{};
+    std::array<bool, kFlagCount> flags{};
+    std::uint32_t seed = 0;
+    bool operator==(const GameState&) const = default;
+};
+GameState stateOf(const GameContext& game);
 
 // Key characters fold 'a'..'z' to capitals and leave every other character alone.
 constexpr char32_t foldKey(char32_t c) { return c >= U'a' && c <= U'z' ? c - U'a' + U'A' : c; }

@@ -62,7 +62,7 @@ namespace {
 std::string shownPath(const QString& path) { return QDir::toNativeSeparators(path).toStdString(); }
 
 // Runs the work guarded; a failure is shown with a first line saying what could not be done.
-bool attempt(Services& services, const char* what, const std::function<void()>& work) {
+bool attempt(Services& services, std::string_view what, const std::function<void()>& work) {
     bool done = false;
     guarded(services, [&] {
         try {
@@ -85,45 +85,16 @@ Program::Program(const QString& title) {
     fields_ = std::make_unique<WidgetFields>(*board_, *dati_);
     services_ = std::make_unique<QtServices>(
         *board_, *dati_, title.isNull() ? applicationTitle(QCoreApplication::applicationFilePath()) : title);
-    game_ = std::make_unique<GameContext>(*fields_, *services_);
-    // The demand sequence differs from one run to the next; the recorder starts from it.
-    game_->reseedFromClock();
-    handlers_ = std::make_unique<Handlers>(*game_);
-    recorder_ = std::make_unique<Recorder>(*game_);
-    // The menu follows the actions: anything done makes the game unsaved, and the menu
-    // changes while an automatic run lets it through between two days.
-    listening_.push_back(game_->onActionStarted([this](UserAction action, char32_t) {
-        // Looking at the parameters plays nothing; a parameter changed meanwhile counts
-        // when the window closes.
-        if (action == UserAction::VediDatiClick)
-            viewed_ = ParameterTexts::of(*fields_);
-        else if (action != UserAction::parametersClosed)
-            dirty_ = true;
-        runs_.push_back(false);
-    }));
-    listening_.push_back(game_->onActionEnded([this] {
-        if (runs_.empty()) return;
-        const bool run = runs_.back();
-        runs_.pop_back();
-        if (run) {
-            updateMenu();
-            if (!running()) runsEnded();
-        }
-        updateTitle();
-    }));
-    listening_.push_back(game_->onTurn([this](TurnStep step) {
-        if (step != TurnStep::started) return;
-        dirty_ = true;
-        if (!runs_.empty() && !runs_.back()) {
-            runs_.back() = true;
-            updateMenu();
-            updateTitle();
-        }
-    }));
+    // The demand sequence differs from one run to the next; the boxes hold texts up to a length.
+    document_ = std::make_unique<GameDocument>(*fields_, *services_, nullptr,
+                                               GameDocument::Options{.recorded = true, .textLimit = kBoxTextLimit});
+    // The title and the menu follow the document: what is unsaved, whether a run lets the
+    // menu through between two days, the file, the scenario and the student.
+    listening_.push_back(document_->onChanged([this](DocumentChange change) { documentChanged(change); }));
     chooseFile = [this](FileRole role) { return askForFile(role); };
 
     // The handlers show whatever fails inside them; nothing reaches Qt's event loop.
-    Handlers& h = *handlers_;
+    Handlers& h = document_->handlers();
     const auto onClick = [&h](QPushButton* button, void (Handlers::*handler)()) {
         QObject::connect(button, &QPushButton::clicked, button, [&h, handler] { (h.*handler)(); });
     };
@@ -194,9 +165,6 @@ Program::Program(const QString& title) {
     // The menu is part of the board: blocked while the parameter window is up.
     QObject::connect(dati_, &TDati::opened, board_.get(), [this] { updateMenu(); });
     QObject::connect(dati_, &TDati::closed, board_.get(), [this] {
-        if (viewed_ && *viewed_ != ParameterTexts::of(*fields_)) dirty_ = true;
-        viewed_.reset();
-        forgetScenarioIfChanged();
         updateMenu();
         updateTitle();
         refreshSuggestion();
@@ -224,15 +192,32 @@ void Program::show() {
         board_->showCentred();
 }
 
-bool Program::running() const { return std::find(runs_.begin(), runs_.end(), true) != runs_.end(); }
+QString Program::gamePath() const { return qstr(document_->path()); }
+
+void Program::documentChanged(DocumentChange change) {
+    switch (change) {
+        case DocumentChange::running:
+            updateMenu();
+            if (!running()) runsEnded();
+            break;
+        case DocumentChange::header:
+            if (report_) report_->setStudent(qstr(document_->header().student));
+            refreshGuide();
+            break;
+        case DocumentChange::unsaved:
+        case DocumentChange::file: break;
+    }
+    updateTitle();
+}
 
 void Program::updateMenu() {
     const bool up = !dati_->isHidden();
     board_->menuBar()->setEnabled(!up);
     for (QAction* action : board_->menuBar()->findChildren<QAction*>()) action->setEnabled(!up);
-    // A game opened between two days of a run would be played on by the rest of the run,
-    // and none of those days written down.
+    // A game or a scenario opened between two days of a run would be played on by the rest
+    // of the run; the document refuses it.
     board_->menu().apriPartita->setEnabled(!up && !running());
+    board_->menu().apriScenario->setEnabled(!up && !running());
     // Pausing is for a run going on.
     const RunPace& pace = services_->pace();
     board_->menu().pausa->setEnabled(!up && running());
@@ -241,9 +226,8 @@ void Program::updateMenu() {
 }
 
 void Program::updateTitle() {
-    // A "[*]" in the file's name is not the marker: doubled, Qt shows it as it is.
-    QString name = QFileInfo(path_).fileName();
-    name.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    // A "[*]" in the file's name is not the marker.
+    const QString name = titleText(QFileInfo(gamePath()).fileName());
     board_->setWindowTitle(name.isEmpty() ? boardTitle_ + QStringLiteral("[*]")
                                           : name + QStringLiteral("[*] - ") + boardTitle_);
     board_->setWindowModified(unsaved());
@@ -276,8 +260,6 @@ void Program::paceChosen(int daysPerSecond) {
 
 void Program::runsEnded() { services_->pace().runsEnded(); }
 
-bool Program::unsaved() const { return dirty_ && !game_->log().empty(); }
-
 bool Program::askToSave() {
     if (!unsaved()) return true;
     QWidget* parent = QApplication::activeModalWidget();
@@ -306,101 +288,45 @@ bool Program::askToSave() {
 
 void Program::newGame() {
     if (!askToSave()) return;
-    // The scenario stays for as long as the parameter window holds its parameters.
-    path_.clear();
-    handlers_->NuovaClick();
-    updateTitle();
-}
-
-void Program::forgetScenarioIfChanged() {
-    if (!info_.hasScenario()) return;
-    for (const auto& [field, text] : info_.scenarioParameters) {
-        if (fields_->text(field) == text) continue;
-        info_ = GameInfo{};
-        refreshGuide();
-        return;
-    }
+    document_->newGame();
 }
 
 bool Program::saveGame(const QString& path) {
-    const bool done = attempt(*services_, "La partita non si pu\u00F2 salvare.", [&] {
-        const SavedGameHeader header{info_.scenarioTitle, info_.scenarioCode, utcNow(), student_.toStdString()};
-        writeFileAtomically(localPath(path), savedGameText(header, recorder_->lines()));
-    });
-    if (done) {
-        dirty_ = false;
-        path_ = path;
-        updateTitle();
-    }
+    const bool done = attempt(*services_, failureHeading(FileTask::save),
+                              [&] { writeFileAtomically(localPath(path), document_->savedText()); });
+    if (done) document_->markSaved(path.toStdString());
     return done;
 }
 
 bool Program::openGame(const QString& path) {
-    if (!runs_.empty()) {
-        services_->showError("Una partita si pu\u00F2 aprire solo quando la simulazione automatica \u00E8 finita.");
+    if (const auto why = document_->refusalToOpen()) {
+        services_->showError(*why);
         return false;
     }
     // Played in full apart from the board first: a file that does not replay leaves the
     // board as it was.
-    QuietOutput quiet;
-    SavedGame saved;
-    std::unique_ptr<Session> session;
-    if (!attempt(*services_, "La partita non si pu\u00F2 aprire.", [&] {
-            const std::string name = shownPath(path);
-            saved = parseSavedGame(readGameFile(localPath(path)), name);
-            session = replay(saved, name, quiet, kMaxReplayTurns);
-            // The boxes would cut a longer text without a word.
-            if (const auto tooLong = fields_->tooLong(session->fields())) throw Error(name + ": " + *tooLong);
-        }))
+    std::optional<ReplayedGame> opened;
+    if (!attempt(*services_, failureHeading(FileTask::open),
+                 [&] { opened.emplace(document_->replayApart(readGameFile(localPath(path)), shownPath(path))); }))
         return false;
     if (!askToSave()) return false;
-
-    std::vector<std::string> lines = saved.linesToGoOn();
-    recorder_.reset();
-    copyFields(session->fields(), *fields_);
-    game_->takeOver(session->game());
-    recorder_ = std::make_unique<Recorder>(*game_, std::move(lines));
-    info_ = GameInfo{saved.header.scenarioTitle, saved.header.scenarioCode, {}, {}};
-    student_ = qstr(saved.header.student);
-    if (report_) report_->setStudent(student_);
-    // The scenario's own lines are not kept in the file: the parameters of its first day stand for them.
-    if (info_.hasScenario() && !game_->log().empty()) {
-        const ParameterTexts& first = game_->log().parameterSets().front();
-        for (std::size_t i = 0; i < kParamCount; ++i) {
-            const auto field = static_cast<ParamField>(i);
-            info_.scenarioParameters.emplace_back(field, first[field]);
-        }
-    }
-    dirty_ = false;
-    path_ = path;
-    updateTitle();
-    refreshGuide();
+    document_->takeOver(std::move(*opened), path.toStdString());
     refreshSuggestion();
-    // The game was saved with the parameter window up: it comes back up, in its mode.
-    if (session->parametersShown()) services_->showParameters();
     return true;
 }
 
 bool Program::openScenario(const QString& path) {
+    if (const auto why = document_->refusalToOpenScenario()) {
+        services_->showError(*why);
+        return false;
+    }
     Scenario scenario;
-    if (!attempt(*services_, "Lo scenario non si pu\u00F2 aprire.", [&] {
-            scenario = parseScenario(readGameFile(localPath(path)), shownPath(path));
-            if (const auto tooLong = fields_->tooLong(scenario.parameters))
-                throw Error(shownPath(path) + ": " + *tooLong);
-        }))
+    if (!attempt(*services_, failureHeading(FileTask::scenario),
+                 [&] { scenario = document_->readScenario(readGameFile(localPath(path)), shownPath(path)); }))
         return false;
     if (!askToSave()) return false;
-    info_ = GameInfo{scenario.title, scenario.code(), scenario.description, scenario.parameters};
-    path_.clear();
-    refreshGuide();
     showScenario(scenario.title, scenario.description);
-    // Typed in while the parameter window is up, as a person would, so that the recorder
-    // writes "click Nuova", the parameters, then the seed: a script that replays.
-    QTimer::singleShot(0, dati_, [this, scenario] {
-        if (!dati_->isHidden() && fields_->visible(Flag::conferma)) applyScenario(*game_, scenario);
-    });
-    handlers_->NuovaClick();
-    updateTitle();
+    document_->startScenario(std::move(scenario));
     return true;
 }
 
@@ -410,10 +336,10 @@ bool Program::openFile(const QString& path) {
 
 void Program::startWith(const QString& file, const QStringList& classPaths) {
     if (file.isEmpty() && classPaths.isEmpty()) return;
-    Handlers& h = *handlers_;
+    Handlers& h = document_->handlers();
     board_->firstActivation = [this, &h, file, classPaths] {
         // The first activation's comma, which every money text of the run reads.
-        game_->setDecimalMark(',');
+        game().setDecimalMark(',');
         const bool opened = !file.isEmpty() && openFile(file);
         if (!classPaths.isEmpty()) openClass(classPaths);
         if (!opened && (!file.isEmpty() || classPaths.isEmpty())) h.FormActivate();
@@ -431,12 +357,12 @@ void Program::openClass(const QStringList& paths) {
 }
 
 bool Program::exportLog(const QString& path) {
-    return attempt(*services_, "Il giornale non si pu\u00F2 esportare.",
-                   [&] { writeFileAtomically(localPath(path), dayLogCsv(game_->log(), CsvDialect::it)); });
+    return attempt(*services_, failureHeading(FileTask::exportLog),
+                   [&] { writeFileAtomically(localPath(path), dayLogCsv(game().log(), CsvDialect::it)); });
 }
 
 bool Program::exportReport(const QString& path) {
-    return attempt(*services_, "La pagella non si pu\u00F2 esportare.", [&] { reportWindow().exportPdf(path); });
+    return attempt(*services_, failureHeading(FileTask::exportReport), [&] { reportWindow().exportPdf(path); });
 }
 
 namespace {
@@ -470,7 +396,7 @@ int redrawInterval(int daysPerSecond) {
 
 void Program::showHistory() {
     if (!history_) {
-        history_ = new HistoryWindow(*game_, board_.get());
+        history_ = new HistoryWindow(game(), board_.get());
         history_->setObjectName(QStringLiteral("storico"));
         history_->setRedrawInterval(redrawInterval(services_->pace().daysPerSecond()));
         placeFirstTime(*history_, *board_, kHistoryBeside);
@@ -480,15 +406,11 @@ void Program::showHistory() {
 
 ReportWindow& Program::reportWindow() {
     if (!report_) {
-        report_ = new ReportWindow(*game_, info_, board_.get());
+        report_ = new ReportWindow(game(), document_->header(), board_.get());
         report_->setObjectName(QStringLiteral("pagella"));
-        report_->setStudent(student_);
+        report_->setStudent(qstr(document_->header().student));
         // The name goes into the saved game: typed after saving, it is unsaved.
-        report_->studentEdited = [this](const QString& name) {
-            student_ = name;
-            dirty_ = true;
-            updateTitle();
-        };
+        report_->studentEdited = [this](const QString& name) { document_->setStudent(name.toStdString()); };
     }
     return *report_;
 }
@@ -508,13 +430,15 @@ void Program::showGuide() {
         guide_->setObjectName(QStringLiteral("guida"));
         placeFirstTime(*guide_, *board_, kGuideBeside);
     }
-    guide_->setHtml(scenarioHtml(info_.scenarioTitle, info_.scenarioCode, info_.scenarioDescription) + guideHtml());
+    const GameHeader& info = document_->header();
+    guide_->setHtml(scenarioHtml(info.scenarioTitle, info.scenarioCode, info.scenarioDescription) + guideHtml());
     guide_->present();
 }
 
 void Program::refreshGuide() {
-    if (guide_ && guide_->isVisible())
-        guide_->setHtml(scenarioHtml(info_.scenarioTitle, info_.scenarioCode, info_.scenarioDescription) + guideHtml());
+    if (!guide_ || !guide_->isVisible()) return;
+    const GameHeader& info = document_->header();
+    guide_->setHtml(scenarioHtml(info.scenarioTitle, info.scenarioCode, info.scenarioDescription) + guideHtml());
 }
 
 void Program::showSuggestion() {
@@ -523,13 +447,13 @@ void Program::showSuggestion() {
         suggestion_->setObjectName(QStringLiteral("comeSuggerimento"));
         placeFirstTime(*suggestion_, *board_, kGuideBeside);
     }
-    suggestion_->setHtml(suggestionHtml(*fields_, game_->decimalMark()));
+    suggestion_->setHtml(suggestionHtml(*fields_, game().decimalMark()));
     suggestion_->present();
 }
 
 void Program::refreshSuggestion() {
     // The figures of the explanation follow the parameters and the board.
-    if (suggestion_ && suggestion_->isVisible()) suggestion_->setHtml(suggestionHtml(*fields_, game_->decimalMark()));
+    if (suggestion_ && suggestion_->isVisible()) suggestion_->setHtml(suggestionHtml(*fields_, game().decimalMark()));
 }
 
 void Program::showAbout() {
@@ -597,9 +521,9 @@ QString Program::askForFile(FileRole role) {
         // A student's files carry the name given in Pagella.
         const QString suggested = QString::fromLatin1(k.suggested);
         const bool named = role == FileRole::SaveGame || role == FileRole::ExportReport;
-        dialog.selectFile(
-            named ? studentFileName(QFileInfo(suggested).completeBaseName(), student_, QString::fromLatin1(k.suffix))
-                  : suggested);
+        dialog.selectFile(named ? studentFileName(QFileInfo(suggested).completeBaseName(),
+                                                  qstr(document_->header().student), QString::fromLatin1(k.suffix))
+                                : suggested);
     }
     setItalianLabels(dialog, k.save);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};

@@ -7,14 +7,11 @@
 
 #include <QString>
 
-#include "planning/handlers.hpp"
+#include "files/document.hpp"
+#include "files/recorder.hpp"
 #include "ui/common/game_info.hpp"
 
 class QMessageBox;
-
-namespace fornaval {
-class Recorder;
-}
 
 namespace fornaval::ui {
 
@@ -36,10 +33,11 @@ QString applicationTitle(const QString& executable);
 enum class FileRole { SaveGame, OpenGame, OpenScenario, ExportLog, ExportReport, OpenClass };
 
 // The whole windowed program: the board window (created first, the main window) with its
-// menu, the parameter window it owns, the fields and services over them, the game context,
-// the handlers with every event of the windows routed to them, and the recorder that
-// writes the user's actions down for saved games. The other windows are made when first
-// opened.
+// menu, the parameter window it owns, the fields and services over them, and the game
+// document over those, whose handlers every event of the windows is routed to. The
+// document decides what is unsaved, what can be opened and what a file holds; the program
+// asks its questions in Qt's dialogs and draws what the document says. The other windows
+// are made when first opened.
 class Program {
 public:
     // Needs a QApplication. The title defaults to the one derived from this executable.
@@ -61,10 +59,11 @@ public:
     TDati& parameters() { return *dati_; }
     Fields& fields();
     QtServices& services() { return *services_; }
-    GameContext& game() { return *game_; }
-    Handlers& handlers() { return *handlers_; }
-    Recorder& recorder() { return *recorder_; }
-    const GameInfo& gameInfo() const { return info_; }
+    GameDocument& document() { return *document_; }
+    GameContext& game() { return document_->game(); }
+    Handlers& handlers() { return document_->handlers(); }
+    const Recorder& recorder() const { return *document_->recorder(); }
+    const GameInfo& gameInfo() const { return document_->header(); }
 
     // The file the user picks for a menu entry, or an empty text when they cancel. A file
     // dialog by default; tests put their own paths here.
@@ -90,17 +89,17 @@ public:
     // "Nuova", by the button or the menu: asks about the game on the board, then a new
     // simulation that follows no scenario.
     void newGame();
-    // The game on the board has days played and something has been done since it was last
-    // saved or opened.
-    bool unsaved() const;
+    // The game on the board has days played and something has changed since it was last
+    // saved or opened (the document's rule).
+    bool unsaved() const { return document_->unsaved(); }
     // When the game on the board would be lost unsaved, asks whether to save it first:
     // true to go on (saved, or not wanted), false to stay.
     bool askToSave();
     // An automatic run is going on (its turns let the menu through between two days).
-    bool running() const;
+    bool running() const { return document_->running(); }
 
     // The saved game the board holds, as it was last saved or opened; empty for none.
-    const QString& gamePath() const { return path_; }
+    QString gamePath() const;
 
     void showHistory();
     void showReport();
@@ -127,23 +126,15 @@ private:
     void paceChosen(int daysPerSecond);
     void runsEnded();
     void showScenario(const std::string& title, const std::string& description);
-    void forgetScenarioIfChanged();
+    void documentChanged(DocumentChange change);
 
     std::unique_ptr<TMenuGEN> board_;
     TDati* dati_;  // owned by the board
     std::unique_ptr<WidgetFields> fields_;
     std::unique_ptr<QtServices> services_;
-    std::unique_ptr<GameContext> game_;
-    std::unique_ptr<Handlers> handlers_;
-    std::unique_ptr<Recorder> recorder_;
-    GameInfo info_;
-    bool dirty_ = false;
-    bool closing_ = false;    // the board is asking whether it may close
-    std::vector<bool> runs_;  // for each action under way, whether it is an automatic run
+    std::unique_ptr<GameDocument> document_;
+    bool closing_ = false;  // the board is asking whether it may close
     std::vector<Subscription> listening_;
-    std::optional<ParameterTexts> viewed_;  // the parameters as "Vedi Dati" showed them
-    QString path_;
-    QString student_;  // typed in Pagella, or the opened game's; kept by saved games
     QString boardTitle_;
     QString lastFolder_;
     // Owned by the board, made when first opened; closing them only hides them.

@@ -11,9 +11,9 @@
 #include "analysis/findings.hpp"
 #include "analysis/policy.hpp"
 #include "core/error.hpp"
+#include "files/document.hpp"
 #include "files/findings_json.hpp"
 #include "files/gamefile.hpp"
-#include "files/recorder.hpp"
 #include "files/report.hpp"
 #include "files/session.hpp"
 #include "web/state.hpp"
@@ -37,10 +37,12 @@ std::string linesJson(const std::vector<std::string>& lines) {
 }  // namespace
 
 // A game with no window: starts as fornaval-sim script does (the parameter window up in
-// entry mode), with the recorder writing it down for saving.
+// entry mode), one game document written down for saving.
 class HeadlessGame {
 public:
-    explicit HeadlessGame(double seed) { start(seed); }
+    explicit HeadlessGame(double seed) : session_(out_, nullptr, true) {
+        if (seed >= 0 && seed <= 4294967295.0) session_.game().setSeed(static_cast<std::uint32_t>(seed));
+    }
 
     // One script line. {"output": [...]} with what the windows would have shown (messages,
     // errors, refusals, dumps), {"output": [...], "refused": REASON}, or {"error": WHY} for a
@@ -53,30 +55,34 @@ public:
             return "{\"error\": " + jsonString(e.message()) + "}";
         }
         out_.lines.clear();
-        const bool done = session_->run(line);
+        const bool done = session_.run(line);
         std::string json = "{\"output\": " + linesJson(out_.lines);
-        if (!done) json += ", \"refused\": " + jsonString(session_->lastRefusal());
+        if (!done) json += ", \"refused\": " + jsonString(session_.lastRefusal());
         return json + "}";
     }
 
-    std::string fields() const { return fieldsJson(session_->fields()); }
-    bool parametersShown() const { return session_->parametersShown(); }
-    std::string days() const { return daysJson(session_->game().log(), 0); }
-    std::string report() const { return reportJson(session_->game().log(), header_); }
+    std::string fields() const { return fieldsJson(session_.fields()); }
+    bool parametersShown() const { return session_.parametersShown(); }
+    std::string days() const { return daysJson(session_.game().log(), 0); }
+    std::string report() const { return reportJson(session_.game().log(), session_.document().fileHeader()); }
     std::string policy() const {
-        const PolicyComparison c = compareWithPolicy(session_->game().log());
+        const PolicyComparison c = compareWithPolicy(session_.game().log());
         return "{\"profitto\": " + jsonMoney(c.policy.total.profit) +
                ", \"percentuale\": " + (c.share ? jsonNumber(*c.share) : std::string("null")) +
                ", \"fallimento\": " + jsonString(c.failure) + "}";
     }
     // The findings of the game, largest cost first, as report --json lists them.
-    std::string findings() const { return findingsJson(analyseGame(session_->game().log())); }
+    std::string findings() const { return findingsJson(analyseGame(session_.game().log())); }
+    // Whether the game has days not saved since it was saved or opened.
+    bool unsaved() const { return session_.document().unsaved(); }
 
-    // The saved game's text, or {"error": WHY} as JSON when it cannot be saved.
-    std::string save() const {
+    // The saved game's text, or {"error": WHY} as JSON when it cannot be saved. The game is
+    // saved from then on.
+    std::string save() {
         try {
-            return savedGameText({header_.scenarioTitle, header_.scenarioCode, utcNow(), header_.student},
-                                 recorder_->lines());
+            std::string text = session_.document().savedText();
+            session_.document().markSaved(session_.document().path());
+            return text;
         } catch (const Error& e) {
             return "{\"error\": " + jsonString(e.message()) + "}";
         }
@@ -85,14 +91,8 @@ public:
     // Takes over a saved game's text: "" when done, else why not (the game so far stays).
     std::string open(const std::string& text, const std::string& name) {
         try {
-            const SavedGame saved = parseSavedGame(text, name);
-            Collected quiet;
-            std::unique_ptr<Session> replayed = replay(saved, name, quiet, 1'000'000);
-            std::vector<std::string> lines = saved.linesToGoOn();
-            recorder_.reset();
-            session_ = std::move(replayed);
-            recorder_ = std::make_unique<Recorder>(session_->game(), std::move(lines));
-            header_ = saved.header;
+            GameDocument& d = session_.document();
+            d.takeOver(d.replayApart(text, name), name);
             return "";
         } catch (const Error& e) {
             return e.message();
@@ -103,34 +103,22 @@ public:
     // fornaval-sim play does: "" when done, else why not.
     std::string openScenario(const std::string& text, const std::string& name) {
         try {
-            const Scenario s = parseScenario(text, name);
-            if (!session_->parametersShown()) return "the parameter window is not shown";
-            applyScenario(session_->game(), s);
-            header_ = {s.title, s.code(), "", {}};
-            return "";
+            GameDocument& d = session_.document();
+            return d.typeScenario(d.readScenario(text, name)).value_or("");
         } catch (const Error& e) {
             return e.message();
         }
     }
 
 private:
-    void start(double seed) {
-        recorder_.reset();
-        session_ = std::make_unique<Session>(out_);
-        if (seed >= 0 && seed <= 4294967295.0) session_->game().setSeed(static_cast<std::uint32_t>(seed));
-        recorder_ = std::make_unique<Recorder>(session_->game());
-    }
-
     Collected out_;
-    std::unique_ptr<Session> session_;
-    std::unique_ptr<Recorder> recorder_;
-    SavedGameHeader header_;
+    Session session_;
 };
 
 // fornaval-sim report --json of a saved game's text: its JSON, or {"error": WHY}.
 std::string reportOf(const std::string& text, const std::string& name) {
     try {
-        return gameReportJson(savedGameReport(text, name, 1'000'000));
+        return gameReportJson(savedGameReport(text, name, kMaxReplayTurns));
     } catch (const Error& e) {
         return "{\"error\": " + jsonString(e.message()) + "}";
     }
@@ -150,6 +138,7 @@ EMSCRIPTEN_BINDINGS(fornaval) {
         .function("report", &HeadlessGame::report)
         .function("policy", &HeadlessGame::policy)
         .function("findings", &HeadlessGame::findings)
+        .function("unsaved", &HeadlessGame::unsaved)
         .function("save", &HeadlessGame::save)
         .function("open", &HeadlessGame::open)
         .function("openScenario", &HeadlessGame::openScenario);

@@ -231,7 +231,8 @@ std::string layoutJson() {
                       ", \"wrap\": " + n(l.wrapWidth) + "}";
            });
     out += ",\n\"pictures\": " + array(kParamPictures, picture);
-    return out + "}}";
+    // The most characters each box holds, as on the desktop.
+    return out + "},\n\"textLimit\": " + n(static_cast<long long>(kBoxTextLimit)) + "}";
 }
 
 }  // namespace fornaval::web

@@ -22,7 +22,8 @@ std::string daysJson(const GameLog& log, std::size_t from);
 // report --json's "analisi") and the days the gap to the policy grew most.
 std::string reportJson(const GameLog& log, const SavedGameHeader& header);
 
-// The two windows' layout table, for the page to build its controls from.
+// The two windows' layout table, for the page to build its controls from, and the most
+// characters a box holds.
 std::string layoutJson();
 
 }  // namespace fornaval::web

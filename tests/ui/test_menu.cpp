@@ -255,6 +255,8 @@ private slots:
     void aGameThatCannotBeSaved();
     void scenarioRecordsAScriptThatReplays();
     void titleNamesTheGame();
+    void unsavedRuleThroughTheWindows_data();
+    void unsavedRuleThroughTheWindows();
     void qtSpeaksItalian();
     void windowsKeepTheirPlaces();
     void exports();
@@ -1011,24 +1013,92 @@ void MenuTest::titleNamesTheGame() {
     QVERIFY(p.board().isWindowModified());
     QVERIFY(p.saveGame(path));
     QVERIFY(!p.board().isWindowModified());
-    QTest::keyClick(p.board().calcolo(), 'S');
+    click(p.board().calcolo());
     QVERIFY(p.board().isWindowModified());
 
     // A new game belongs to no file.
     ModalDriver fresh;
+    QString asking;  // the title while the parameter window asks for the new game
     fresh
         .then("the question about the unsaved game", ModalDriver::isMessageBox,
               [](QWidget* w) { click(qobject_cast<QMessageBox*>(w)->button(QMessageBox::Discard)); })
-        .then("the parameter window", ModalDriver::isParameters,
-              [](QWidget* w) { click(static_cast<TDati*>(w)->conferma()); });
+        .then("the parameter window", ModalDriver::isParameters, [&](QWidget* w) {
+            asking = p.board().windowTitle();
+            click(static_cast<TDati*>(w)->conferma());
+        });
     click(p.board().calcolo());
     QVERIFY2(fresh.run([&] { p.board().menu().nuova->trigger(); }), fresh.report());
+    QCOMPARE(asking, board + QStringLiteral("[*]"));
     QCOMPARE(p.board().windowTitle(), board + QStringLiteral("[*]"));
     QVERIFY(p.gamePath().isEmpty());
     QVERIFY(!p.board().isWindowModified());
     // An opened game is named after its file.
     QVERIFY(p.openGame(path));
     QCOMPARE(p.board().windowTitle(), QStringLiteral("prova[*][*].fvl[*] - ") + board);
+}
+
+void MenuTest::unsavedRuleThroughTheWindows_data() {
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("unsaved");  // after each step: '*' unsaved, '.' not
+    const auto row = [](const char* name, const char* steps, const char* unsaved) {
+        QTest::newRow(name) << QString::fromUtf8(steps).split(QLatin1Char(' ')) << QString::fromUtf8(unsaved);
+    };
+    row("a day", "day save day", "*.*");
+    row("looking at the parameters", "view view", "..");
+    row("a parameter changed while looking", "view view:101", ".*");
+    row("the student's name", "student:Ada save student:Bruno", "*.*");
+    row("a key that sets nothing going", "key:x", ".");
+    row("past the last day", "run save last last", "*...");
+}
+
+// The document's unsaved rule through the windows: the board's title marks what the
+// document says, step by step; past the last day "Giorno successivo" marks nothing.
+void MenuTest::unsavedRuleThroughTheWindows() {
+    QFETCH(QStringList, steps);
+    QFETCH(QString, unsaved);
+    Program p;
+    QByteArray why;
+    QVERIFY2(startAndPlay(p, 1, &why, QStringLiteral("200")), why);
+    const QString path = dir_.filePath(QStringLiteral("regola.fvl"));
+    QVERIFY(p.saveGame(path));
+    QString marks;
+    for (const QString& step : steps) {
+        const QString word = step.section(QLatin1Char(':'), 0, 0);
+        const QString arg = step.section(QLatin1Char(':'), 1);
+        if (word == QStringLiteral("day")) {
+            click(p.board().calcolo());
+        } else if (word == QStringLiteral("save")) {
+            QVERIFY(p.saveGame(path));
+        } else if (word == QStringLiteral("view")) {
+            ModalDriver driver;
+            driver.then("the parameter window for viewing", ModalDriver::isParameters, [&](QWidget* w) {
+                if (!arg.isEmpty()) typeInto(static_cast<TDati*>(w)->field(ParamField::R_pezzo), arg);
+                w->close();
+            });
+            QVERIFY2(driver.run([&] { click(p.board().VediDati()); }), driver.report());
+        } else if (word == QStringLiteral("student")) {
+            p.showReport();
+            typeInto(p.report()->studentName(), arg);
+        } else if (word == QStringLiteral("key")) {
+            QTest::keyClicks(p.board().calcolo(), arg);
+        } else if (word == QStringLiteral("run")) {
+            QTest::keyClick(p.board().calcolo(), 'A');
+            QVERIFY(QTest::qWaitFor([&] { return !p.running(); }, 20000));
+            QCOMPARE(q(p.fields().text(BoardField::giorno)), QStringLiteral("200"));
+        } else if (word == QStringLiteral("last")) {
+            ModalDriver driver;
+            QString said;
+            driver.then("the message of the last day", ModalDriver::isMessageBox, [&](QWidget* w) {
+                said = qobject_cast<QMessageBox*>(w)->text();
+                click(qobject_cast<QMessageBox*>(w)->button(QMessageBox::Ok));
+            });
+            QVERIFY2(driver.run([&] { click(p.board().calcolo()); }), driver.report());
+            QCOMPARE(said, QStringLiteral("Simulazione Terminata"));
+        }
+        QCOMPARE(p.board().isWindowModified(), p.unsaved());
+        marks += p.unsaved() ? QLatin1Char('*') : QLatin1Char('.');
+    }
+    QCOMPARE(marks, unsaved);
 }
 
 // Qt's own dialogs and boxes speak Italian, as the program does: the buttons of a box, the

@@ -26,16 +26,6 @@ void replace(QLineEdit* edit, std::string_view text) {
     edit->setCursorPosition(0);
 }
 
-std::optional<std::string> tooLongFor(const QLineEdit* edit, std::string_view window, std::string_view field,
-                                      std::string_view text) {
-    // Counted as the box counts: in UTF-16 code units.
-    const qsizetype length = qstr(text).size();
-    if (!edit || length <= edit->maxLength()) return std::nullopt;
-    return "il testo di " + std::string(window) + "." + std::string(field) + " ha " + std::to_string(length) +
-           " caratteri, e le caselle delle finestre ne tengono al massimo " + std::to_string(edit->maxLength()) +
-           " (fornaval-sim lo legge per intero)";
-}
-
 // Far beyond any place on the board, yet small enough that widget geometry cannot overflow.
 constexpr int kTruckLimit = 1 << 20;
 
@@ -101,25 +91,6 @@ void WidgetFields::setVisible(Flag f, bool shown) {
         case Flag::conferma: dati_.conferma()->setVisible(shown); break;
         case Flag::count: break;
     }
-}
-
-std::optional<std::string> WidgetFields::tooLong(const Fields& source) const {
-    for (std::size_t i = 0; i < kBoardCount; ++i) {
-        const auto f = static_cast<BoardField>(i);
-        if (auto wrong = tooLongFor(board_.field(f).edit, "MenuGEN", info(f).name, source.text(f))) return wrong;
-    }
-    for (std::size_t i = 0; i < kParamCount; ++i) {
-        const auto f = static_cast<ParamField>(i);
-        if (auto wrong = tooLongFor(dati_.field(f), "Dati", info(f).name, source.text(f))) return wrong;
-    }
-    return std::nullopt;
-}
-
-std::optional<std::string> WidgetFields::tooLong(
-    const std::vector<std::pair<ParamField, std::string>>& parameters) const {
-    for (const auto& [f, text] : parameters)
-        if (auto wrong = tooLongFor(dati_.field(f), "Dati", info(f).name, text)) return wrong;
-    return std::nullopt;
 }
 
 }  // namespace fornaval::ui

@@ -1,9 +1,6 @@
 #pragma once
 
-#include <optional>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "core/fields.hpp"
 
@@ -34,11 +31,6 @@ public:
 
     bool visible(Flag f) const override;
     void setVisible(Flag f, bool shown) override;
-
-    // What is wrong when a text of `source`, or one of the parameters, is longer than the
-    // edit box that would show it here holds (the box would cut it); nothing when all fit.
-    std::optional<std::string> tooLong(const Fields& source) const;
-    std::optional<std::string> tooLong(const std::vector<std::pair<ParamField, std::string>>& parameters) const;
 
 private:
     TMenuGEN& board_;

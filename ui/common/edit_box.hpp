@@ -8,6 +8,8 @@
 #include <QRect>
 #include <QString>
 
+#include "files/gamefile.hpp"
+
 namespace fornaval::ui {
 
 // A single-line edit box that stays quick however long its text grows. QLineEdit measures
@@ -27,7 +29,7 @@ namespace fornaval::ui {
 class FieldEdit final : public QLineEdit {
 public:
     static constexpr qsizetype kLongText = 2000;
-    static constexpr int kMaxLength = 10'000;
+    static constexpr int kMaxLength = static_cast<int>(kBoxTextLimit);
     static constexpr qsizetype kUndoReach = 2 * kMaxLength;
 
     explicit FieldEdit(QWidget* parent);

@@ -41,7 +41,18 @@
       }
       for (const l of listeners) l(state);
     },
+    // The game kept for the next visit (its saved game's text), or none.
+    keep(text, name, unsaved) {
+      try {
+        if (text === null) localStorage.removeItem(kKept);
+        else localStorage.setItem(kKept, JSON.stringify({ testo: text, nome: name, non_salvata: unsaved }));
+      } catch {
+        // Storage full or switched off: the game is only not kept.
+        try { localStorage.removeItem(kKept); } catch { /* nothing to do */ }
+      }
+    },
   };
+  const kKept = "fornaval.partita";
 
   // Sends one event; resolves with the engine's reply once it has taken it.
   function send(text) {
@@ -56,6 +67,7 @@
   const board = $("board");
   const area = $("parameters-area");
   const fields = new Map();  // data-field -> element
+  let textLimit = 524288;  // the boxes' limit, from the layout table
 
   function place(el, x, y, w, h) {
     el.style.left = x + "px";
@@ -99,6 +111,7 @@
     if (background) e.style.background = background;
     if (colour) e.style.color = colour;
     e.readOnly = !editable;
+    e.maxLength = textLimit;
     if (editable) e.addEventListener("input", () => send("type " + name + " " + e.value));
     parent.appendChild(e);
     fields.set(name, e);
@@ -115,8 +128,8 @@
 
   function build(layout) {
     const b = layout.board;
+    textLimit = layout.textLimit;
     $("board-caption").textContent = b.caption;
-    document.title = "Fornaval";
     board.style.width = b.width + "px";
     board.style.height = b.height + "px";
     board.style.background = b.background;
@@ -220,6 +233,8 @@
   let wasShown = false;
 
   function render(s) {
+    if (document.title !== s.tab) document.title = s.tab;
+    if ($("board-caption").textContent !== s.title) $("board-caption").textContent = s.title;
     // The name typed in Pagella goes into the saved game; an opened game brings its own.
     if (document.activeElement !== $("student") && $("student").value !== s.student) {
       $("student").value = s.student;
@@ -306,7 +321,7 @@
 
   async function save() {
     const r = await send("!save");
-    if (r.error) { openBox("error", "La partita non si può salvare.\n" + r.error, [["OK", () => {}]]); return false; }
+    if (r.error) { openBox("error", r.heading + "\n" + r.error, [["OK", () => {}]]); return false; }
     download(r.name, r.text, "text/plain");
     return true;
   }
@@ -329,11 +344,10 @@
     if (!(await askToSave())) return;
     const r = await send((scenario ? "!scenario " : "!open ") + name + "\n" + text);
     if (r && r.error) {
-      openBox("error", (scenario ? "Lo scenario" : "La partita") + " non si può aprire.\n" + r.error, [["OK", () => {}]]);
+      openBox("error", r.heading + "\n" + r.error, [["OK", () => {}]]);
       return;
     }
     if (scenario && r.description) openBox("", r.title + "\n\n" + r.description, [["OK", () => {}]]);
-    charts.clear();
   }
 
   async function openFile(file) {
@@ -397,8 +411,9 @@
         ["ordini", "#1f6fd1", (d) => d.ordine], ["mantenimento", "#ff7f0e", (d) => d.mantenimento]] },
       { title: "Ricavo e profitto (€)", lines: [["ricavo", "#2aa02a", (d) => d.ricavo], ["profitto", "#c05800", (d) => d.profitto]] },
     ];
-    function clear() { days = []; draw(); }
     function add(from, more) {
+      // Days the history never had: it asks for every day again rather than draw holes.
+      if (from > days.length) { send("!days"); return; }
       if (from === 0 && more.length === 0 && days.length === 0) return;
       if (from === 0) days = [];
       days.length = from;
@@ -438,7 +453,7 @@
         }
       }
     }
-    return { add, draw, clear, days: () => days };
+    return { add, draw, days: () => days };
   })();
 
   // ---- Pagella -----------------------------------------------------------------------
@@ -553,11 +568,36 @@
     ready: null,
   };
 
+  // Leaving a game with days not saved asks first; the game is kept for the next visit all the same.
+  window.addEventListener("beforeunload", (e) => {
+    if (state && state.unsaved) { e.preventDefault(); e.returnValue = ""; }
+  });
+
+  // Opened from a folder, the browser would not load the engine: the page says how to serve it.
+  if (location.protocol === "file:") {
+    $("window").hidden = true;
+    $("no-server").hidden = false;
+    window.fornaval.ready = Promise.resolve();
+    return;
+  }
   window.fornaval.ready = FornavalEngine({ page, noInitialRun: true }).then((engine) => {
     build(JSON.parse(engine.layout()));
-    engine.callMain([]);
+    // What the engine finds before its first activation: the game kept from the last visit,
+    // and the seed word of the page's address.
+    const started = [];
+    let kept = null;
+    try { kept = JSON.parse(localStorage.getItem(kKept)); } catch { kept = null; }
+    if (kept && typeof kept.testo === "string") {
+      const name = String(kept.nome || "").replace(/[\r\n]/g, " ");
+      started.push(send("!restore " + (kept.non_salvata ? "1" : "0") + " " + name + "\n" + kept.testo));
+    }
     const seed = new URLSearchParams(location.search).get("seed");
-    if (seed !== null) return send("seed " + seed);
-    return null;
+    if (seed !== null) started.push(send("!seed\n" + seed));
+    engine.callMain([]);
+    return Promise.all(started);
+  }, (e) => {
+    $("window").hidden = true;
+    $("no-engine").hidden = false;
+    $("no-engine-why").textContent = String(e && e.message ? e.message : e);
   }).then(() => { window.fornavalStarted = performance.now(); });
 })();

@@ -61,12 +61,21 @@ after(async () => {
   rmSync(profile, { recursive: true, force: true });
 });
 
-async function open(query = "", size = { width: 1280, height: 900 }) {
-  lastBox = 0;
-  const page = await browser.newPage();
+// A page of its own browser context, whose storage no other test's game reaches, unless
+// the context is given; it goes with the page.
+async function newPage(size, context) {
+  const own = context ? null : await browser.createBrowserContext();
+  const page = await (context || own).newPage();
+  if (own) page.once("close", () => { own.close().catch(() => {}); });
   await page.setViewport(size);
   const errors = [];
   page.on("pageerror", (e) => errors.push(String(e)));
+  return { page, errors };
+}
+
+async function open(query = "", size = { width: 1280, height: 900 }, context = null) {
+  lastBox = 0;
+  const { page, errors } = await newPage(size, context);
   const t0 = Date.now();
   await page.goto(base + query);
   await page.waitForFunction(() => window.fornaval && document.querySelector("[data-field=Dati]")?.dataset.value === "shown");
@@ -375,6 +384,212 @@ test("the message box of the last day, the boxes' text as plain text, the run's 
   const took = Date.now() - t0;
   assert.ok(took >= 400 && took < 3000, `5 days at 10 a second took ${took} ms`);
   assert.equal((await shown(page))["MenuGEN.giorno"], "5");
+  await page.close();
+});
+
+// The page's state as the tests read it: its title, the tab's, and the document's answers.
+function titles(page) {
+  return page.evaluate(() => ({ tab: document.title, bar: document.getElementById("board-caption").textContent,
+    unsaved: window.fornaval.state().unsaved }));
+}
+
+async function confirmWith(page, planning) {
+  if (planning) {
+    await page.focus("[data-control=conferma]");
+    await page.keyboard.press("P");
+  }
+  await page.click("[data-control=conferma]");
+  await settle(page);
+}
+
+test("the page's unsaved rule is the document's: its title names the file and marks play not saved", async () => {
+  const { page, errors } = await open("?seed=12");
+  const caption = layout.board.caption;
+  await typeInto(page, "Dati.durata", "203");
+  await confirmWith(page, true);
+  assert.deepEqual(await titles(page), { tab: "Fornaval", bar: caption, unsaved: false });
+  await page.click("[data-control=calcolo]");
+  await settle(page);
+  assert.deepEqual(await titles(page), { tab: "Fornaval*", bar: caption + "*", unsaved: true });
+  const { name } = await page.evaluate(() => window.fornaval.send("!save"));
+  assert.equal(name, "partita.fvl");
+  assert.deepEqual(await titles(page), { tab: "partita.fvl - Fornaval", bar: "partita.fvl - " + caption, unsaved: false });
+  // Looking at the parameters is no play; changing one is, once the window closes.
+  const view = async (price) => {
+    await page.click("[data-control=VediDati]");
+    await settle(page);
+    if (price) await typeInto(page, "Dati.R_pezzo", price);
+    assert.equal((await titles(page)).unsaved, false);
+    await page.click("[data-control=close]");
+    await settle(page);
+    return (await titles(page)).unsaved;
+  };
+  assert.equal(await view(""), false);
+  assert.equal(await view("101"), true);
+  assert.equal((await titles(page)).tab, "partita.fvl* - Fornaval");
+  await page.evaluate(() => window.fornaval.send("!save"));
+  // Played to the last day by the run, and saved: past it, "Giorno successivo" only says so.
+  await page.focus("[data-control=calcolo]");
+  await page.keyboard.press("A");
+  for (let i = 0; i < 3; ++i) assert.equal(await okBox(page), "Simulazione Terminata");
+  await settle(page);
+  await page.evaluate(() => window.fornaval.send("!save"));
+  await page.click("[data-control=calcolo]");
+  assert.equal(await okBox(page), "Simulazione Terminata");
+  await settle(page);
+  assert.deepEqual(await titles(page), { tab: "partita.fvl - Fornaval", bar: "partita.fvl - " + caption, unsaved: false });
+  // The student's name is kept by the saved game: a change is unsaved.
+  await page.evaluate(() => document.querySelector("[data-menu=pagella]").click());
+  await page.type("#student", "Ada");
+  await settle(page);
+  assert.equal((await titles(page)).unsaved, true);
+  // "Nuova" belongs to no file, from the moment the parameter window asks for the new game.
+  await page.click("[data-control=Nuova]");
+  await answer(page, "Non salvare");
+  await settle(page);
+  assert.equal((await shown(page)).Dati, "shown");
+  assert.deepEqual(await titles(page), { tab: "Fornaval", bar: caption, unsaved: false });
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test("the history has every day, and no page error, after opening a game, Nuova and a scenario", async () => {
+  const { page, errors } = await open("?seed=5");
+  await page.evaluate(() => document.querySelector("[data-menu=storico]").click());
+  await confirmWith(page, false);
+  const played = async (n) => {
+    for (let i = 0; i < n; ++i) await page.click("[data-control=calcolo]");
+    await settle(page);
+  };
+  const days = () => page.evaluate(() => window.fornaval.days().map((d) => d && d.giorno));
+  const upTo = (n) => Array.from({ length: n }, (_, i) => i + 1);
+  await played(5);
+  assert.deepEqual(await days(), upTo(5));
+  const saved = await page.evaluate(() => window.fornaval.save());
+  await played(2);
+  await page.click("[data-control=Nuova]");
+  await answer(page, "Non salvare");
+  await settle(page);
+  assert.deepEqual(await days(), []);
+  await page.click("[data-control=close]");
+  await settle(page);
+  assert.equal(await page.evaluate((t) => window.fornaval.open("partita.fvl", t), saved), true);
+  await settle(page);
+  assert.deepEqual(await days(), upTo(5));
+  await played(10);
+  assert.deepEqual(await days(), upTo(15));
+  const charts = await page.evaluate(() => [...document.querySelectorAll("#charts polyline")].map((p) => p.getAttribute("points").split(" ").length));
+  assert.ok(charts.length > 0 && charts.every((n) => n === 15), charts.join());
+  const r = await page.evaluate(() => window.fornaval.scenario("s.fvs",
+    "# Fornaval scenario\n# formato: 1\n# titolo: Prova\nseed 5\ntype Dati.venditemax 8\n"));
+  assert.equal(r.title, "Prova");
+  await answer(page, "Non salvare");
+  await settle(page);
+  assert.deepEqual(await days(), []);
+  await page.click("[data-control=conferma]");
+  await settle(page);
+  await played(3);
+  assert.deepEqual(await days(), upTo(3));
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test("every field holds at most 10,000 characters, and a box's OK stays on the screen", async () => {
+  const { page, errors } = await open("", { width: 1024, height: 600 });
+  const limits = await page.evaluate(() => [...document.querySelectorAll("input[data-field]")].map((e) => e.maxLength));
+  assert.ok(limits.length > 20 && limits.every((n) => n === 10000), limits.join());
+  // Pasted beyond the limit, a text is cut there, as the engine then holds it.
+  await confirmWith(page, false);
+  await page.focus("[data-field='MenuGEN.ordine_N1']");
+  await page.evaluate(() => {
+    document.activeElement.select();
+    document.execCommand("insertText", false, "x".repeat(10005));
+  });
+  await settle(page);
+  const typed = (await page.evaluate(() => window.fornaval.fields()))["MenuGEN.ordine_N1"];
+  assert.ok(typed === "x".repeat(10000), `${typed.length} characters`);
+  // Typed through the programs' interface, a longer text is refused.
+  const refused = await page.evaluate(() => window.fornaval.type("MenuGEN.ordine_N1", "7".repeat(10001)));
+  assert.match(refused.refused, /MenuGEN\.ordine_N1 is longer than a box holds \(10000 characters\)/);
+  // A long error: its text scrolls, its OK stays in view.
+  await page.click("[data-control=calcolo]");
+  await page.waitForFunction(() => !document.getElementById("box-layer").hidden);
+  const ok = await page.evaluate(() => {
+    const b = document.querySelector("[data-box=OK]").getBoundingClientRect();
+    return { top: b.top, bottom: b.bottom, height: window.innerHeight };
+  });
+  assert.ok(ok.top >= 0 && ok.bottom <= ok.height, JSON.stringify(ok));
+  await okBox(page);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test("a seed in the address that is not valid is said in Italian, and the game starts from the clock", async () => {
+  for (const seed of ["abc", "-1", "4294967296", ""]) {
+    const { page, errors } = await open("?seed=" + encodeURIComponent(seed));
+    const said = await okBox(page);
+    assert.match(said, /^Il seme indicato nell'indirizzo della pagina \(seed=.*\) non è valido: va da 0 a 4294967295/, seed);
+    assert.ok(said.includes("seed=" + seed + ")"), said);
+    assert.equal((await shown(page)).Dati, "shown");
+    assert.doesNotMatch(await page.evaluate(() => window.fornaval.save()), new RegExp("\nseed " + (seed || "x") + "\n"));
+    assert.deepEqual(errors, []);
+    await page.close();
+  }
+  const { page } = await open("?seed=0042");
+  assert.match(await page.evaluate(() => window.fornaval.save()), /\nseed 42\n$/);
+  assert.equal(await page.evaluate(() => window.fornaval.state().box), null);
+  await page.close();
+});
+
+test("a reload or a closed tab keeps the game, which comes back saying so; leaving unsaved days asks first", async () => {
+  const context = await browser.createBrowserContext();
+  const { page, errors } = await open("?seed=8", undefined, context);
+  await confirmWith(page, false);
+  for (let i = 0; i < 3; ++i) await page.click("[data-control=calcolo]");
+  await settle(page);
+  const before = await shown(page);
+  // Leaving is asked about; the tab closes all the same once the question is answered.
+  const asked = [];
+  page.on("dialog", (d) => { asked.push(d.type()); d.accept(); });
+  await page.close({ runBeforeUnload: true });
+  await new Promise((r) => setTimeout(r, 500));
+  assert.deepEqual(asked, ["beforeunload"]);
+  // The next visit finds the game where it was, unsaved, and says so.
+  const { page: again, errors: againErrors } = await newPage({ width: 1280, height: 900 }, context);
+  lastBox = 0;
+  await again.goto(base);
+  const said = await okBox(again);
+  assert.match(said, /ripresa, al giorno 3\.\nNon è ancora salvata in un file/);
+  await settle(again);
+  assert.deepEqual(await shown(again), before);
+  assert.equal((await titles(again)).unsaved, true);
+  // Saved, it comes back saved, and named after its file.
+  await again.evaluate(() => window.fornaval.send("!save"));
+  await again.reload();
+  lastBox = 0;
+  assert.match(await okBox(again), /ripresa, al giorno 3\.$/);
+  await settle(again);
+  assert.deepEqual(await titles(again), { tab: "partita.fvl - Fornaval", bar: "partita.fvl - " + layout.board.caption, unsaved: false });
+  // A new game with no day played leaves nothing to bring back.
+  await again.click("[data-control=Nuova]");
+  await settle(again);
+  await again.reload();
+  await again.waitForFunction(() => document.querySelector("[data-field=Dati]")?.dataset.value === "shown");
+  await again.evaluate(() => window.fornaval.ready);
+  assert.equal(await again.evaluate(() => window.fornaval.state().box), null);
+  assert.equal((await shown(again))["MenuGEN.giorno"], "0");
+  assert.deepEqual([...errors, ...againErrors], []);
+  await context.close();
+});
+
+test("index.html opened from a folder says how to serve it", async () => {
+  const { page } = await newPage({ width: 1280, height: 900 });
+  await page.goto("file://" + join(site, "index.html"));
+  await page.waitForFunction(() => !document.getElementById("no-server").hidden);
+  const text = await page.$eval("#no-server", (e) => e.innerText);
+  assert.match(text, /bash scripts\/web\.sh/);
+  assert.match(text, /server web statico/);
+  assert.equal(await page.$eval("#window", (e) => e.hidden), true);
   await page.close();
 });
 
