@@ -161,6 +161,9 @@ TEST(Document, HeaderFollowsTheScenario) {
     GameDocument& d = p.doc();
     p.step("click close");
     d.setStudent("Anna Rossi");
+    // A name that would not read as written (U+202E turns "issoR" round) is refused.
+    EXPECT_NE(errorOf([&] { d.setStudent("Mario \u202EissoR"); }).find("U+202E"), std::string::npos);
+    EXPECT_EQ(d.header().student, "Anna Rossi");
     const Scenario s = d.readScenario(
         "# Fornaval scenario\n# formato: 1\n# titolo: Alta\n# descrizione: Di pi\u00F9\nseed 9\ntype Dati.venditemax "
         "8\n",
